@@ -1,0 +1,49 @@
+// Small helpers shared by the windows.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+// The program's colour values are 0x00BBGGRR.
+inline QColor PLT_Color(std::uint32_t value) {
+    return QColor(value & 0xFF, value >> 8 & 0xFF, value >> 16 & 0xFF);
+}
+
+// Creates a component under its name, by which the tests find it.
+template <class Component, class... Arguments>
+Component* PLT_Named(const char* name, Arguments&&... arguments) {
+    auto* component = new Component(std::forward<Arguments>(arguments)...);
+    component->setObjectName(name);
+    return component;
+}
+
+// The window that a new dialog belongs to and is centred on: the topmost modal window, else the main window.
+QWidget* PLT_OwnerWindow();
+
+void PLT_SetBold(QWidget* widget);
+void PLT_SetColor(QWidget* widget, QPalette::ColorRole role, std::uint32_t color);
+
+class ClickableLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// Shows its pixmap centred, and smaller when it does not fit.
+class PictureLabel : public ClickableLabel {
+public:
+    using ClickableLabel::ClickableLabel;
+
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,23 @@
+// Every test program runs offscreen, in the "C" locale and in a home folder of its own.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+
+// Fontconfig keeps its caches to the end of the process, and LeakSanitizer cannot follow its pointers.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
+int main(int argc, char** argv) {
+    const QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "LANGUAGE"})
+        qunsetenv(name);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", qEnvironmentVariable("QUENVAR_TEST_LOCALE", "C.UTF-8").toUtf8());
+
+    testing::InitGoogleMock(&argc, argv);
+    const QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}

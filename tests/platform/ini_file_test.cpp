@@ -1,0 +1,71 @@
+#include "core/locale_info.h"
+#include "platform/ini_file.h"
+#include "support/core_fixture.h"
+
+#include <QDir>
+#include <QLocale>
+
+namespace {
+
+struct IniFileTest : CoreFixture {
+    const std::string path = PathOf("test.ini");
+};
+
+TEST_F(IniFileTest, OddContentKeepsWhatItCan) {
+    WriteFile(path, "orphan=1\n\n[One]\r\n; note=1\r\n Key = a \"b\" \\n \r\nno equals sign\r\n=nameless\r\n[Two\r\n"
+                    "[two]\nLong=" +
+                        std::string(100'000, 'x') + "\n[ONE]\nkey=second\nLate=caf\xE9 \x80");
+    const IniFile ini(path);
+
+    EXPECT_EQ(ini.ReadString("one", "KEY", ""), " a \"b\" \\n ");
+    EXPECT_EQ(ini.ReadString("One", "Late", ""), "café €");
+    EXPECT_EQ(ini.ReadString("Two", "Long", "").size(), 2047u);
+    EXPECT_THAT(ini.Sections(), ElementsAre("One", "two"));
+    for (const char* key : {"note", "; note", "no equals sign", "", "orphan", "Long"})
+        EXPECT_EQ(ini.ReadString("One", key, "default"), "default") << key;
+}
+
+TEST_F(IniFileTest, ValueOfTheWrongFormGivesTheDefault) {
+    WriteFile(path, "[N]\nhex=0x1F\nneg= -12 \nword=12a\nhuge=99999999999\nempty=\ncomma=7,85\npoint=7.85\ntwo=2\n");
+    const IniFile ini(path);
+
+    EXPECT_EQ(ini.ReadInteger("N", "hex", 7), 31);
+    EXPECT_EQ(ini.ReadInteger("N", "neg", 7), -12);
+    for (const char* key : {"word", "huge", "empty", "comma", "missing"})
+        EXPECT_EQ(ini.ReadInteger("N", key, 7), 7) << key;
+    EXPECT_TRUE(ini.ReadBool("N", "two", false));
+    EXPECT_EQ(ini.ReadFloat("N", "word", 1.5f), 1.5f);
+    for (const char* locale : {"en_US", "de_DE", "fr_FR"}) {
+        SYS_InitLocale(QLocale(locale));
+        EXPECT_EQ(ini.ReadFloat("N", "comma", 0), 7.85f) << locale;
+        EXPECT_EQ(ini.ReadFloat("N", "point", 0), 7.85f) << locale;
+    }
+}
+
+TEST_F(IniFileTest, WritesChangeOnlyTheirOwnLines) {
+    WriteFile(path, "; head\r\n[A]\r\nx=1\r\nstray\r\n\r\n[B]\r\ny=2\r\n");
+    IniFile first(path);
+    IniFile second(path);
+    SYS_InitLocale(QLocale("de_DE"));
+
+    EXPECT_TRUE(first.WriteInteger("a", "X", 5));
+    EXPECT_TRUE(second.WriteFloat("A", "f", 7.85f)); // must not undo the other object's write
+    EXPECT_TRUE(first.WriteString("C", "z", "µ\r\n[B]"));
+    EXPECT_EQ(ReadFile(path), "; head\r\n[A]\r\nx=5\r\nf=7,85\r\nstray\r\n\r\n[B]\r\ny=2\r\n[C]\r\nz=µ  [B]\r\n");
+    EXPECT_THAT(QDir(home.path()).entryList(QDir::Files), ElementsAre("test.ini"));
+}
+
+TEST_F(IniFileTest, AnUpdateReachesTheDiskAsAWhole) {
+    EXPECT_TRUE(IniFile(path).Update([&](IniFile& ini) {
+        ini.WriteBool("A", "x", true);
+        EXPECT_EQ(ReadFile(path), "");
+        ini.WriteBool("A", "y", false);
+    }));
+    EXPECT_EQ(ReadFile(path), "[A]\r\nx=1\r\ny=0\r\n");
+
+    IniFile nowhere(PathOf("missing/test.ini"));
+    EXPECT_FALSE(nowhere.WriteInteger("A", "x", 1));
+    EXPECT_FALSE(nowhere.ValueExists("A", "x"));
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "support/app_fixture.h"
+
+#include "core/environment.h"
+#include "core/event_queue.h"
+#include "core/scheduler.h"
+#include "core/session_log.h"
+#include "core/task_list.h"
+#include "link/obd_link.h"
+#include "platform/text_codec.h"
+#include "platform/usb_devices.h"
+
+namespace {
+
+StringList LinesOf(const QTextEdit* box) {
+    return UTL_SplitToList(box->toPlainText().toStdString(), '\n');
+}
+
+} // namespace
+
+AppFixture::AppFixture() {
+    PLT_OverrideUsbSerialDevices(std::vector<UsbSerialDevice>{}); // whatever is plugged into this machine
+    afterEachTick.push_back([this] {
+        if (EVQ_Current() != EV_None)
+            seenEvents.push_back(EVQ_Current());
+    });
+    Start();
+}
+
+AppFixture::~AppFixture() {
+    SCH_InitLink();
+    form.reset();
+    PLT_OverrideUsbSerialDevices(std::nullopt);
+}
+
+void AppFixture::Start() {
+    form.reset();
+    form = std::make_unique<TMainForm>();
+    form->TmrPolling->stop();
+    form->Tmr100ms->stop();
+    form->show();
+    SCH_Enable();
+    TakeEvents();
+    seenEvents.clear();
+}
+
+void AppFixture::Restart() {
+    form->close();
+    Start();
+}
+
+void AppFixture::RestartWith(const std::string& settings) {
+    WriteFile(UTL_PathJoin(SYS_GetPrefsFolder(), "Prefs.ini"), settings);
+    Start();
+}
+
+void AppFixture::Attach(FakeAdapter& adapter) {
+    afterEachTick.push_back([&adapter] { adapter.Serve(); });
+}
+
+void AppFixture::OpenLink(SerialAdapter& adapter) {
+    Attach(adapter);
+    ASSERT_EQ(OBD_OpenCom(1, 38400), 0);
+    OBD_SetTransportState(TransportState::Idle);
+}
+
+void AppFixture::Exchange(ElmCommand command) {
+    if (OBD_SendCmd(command) == SendResult::NotSendable)
+        OBD_SendCmdWithCallback(command, {});
+    ASSERT_TRUE(RunUntil([] { return OBD_TransportState() == TransportState::Idle; }));
+    RunTicks(1);
+}
+
+void AppFixture::UseProtocol(FakeAdapter& adapter, ObdProtocol protocol) {
+    adapter.replies["ATDPN"] = "A" + std::to_string(protocol);
+    Exchange(CMD_ATDPN);
+    Exchange(CMD_ATH1);
+    adapter.commands.clear();
+    seenEvents.clear();
+}
+
+void AppFixture::Click(const std::string& buttonOrMenuItem) {
+    QObject* control = Find<QObject>(*form, buttonOrMenuItem);
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->click();
+        return;
+    }
+    // A hidden item is disabled too, and some are hidden for good.
+    auto* item = qobject_cast<QAction*>(control);
+    item->setVisible(true);
+    item->trigger();
+}
+
+void AppFixture::Choose(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+    Q_EMIT list->activated(index);
+}
+
+void AppFixture::TypeInConsole(const std::string& line) {
+    form->CBConsole->setEditText(ToQt(line));
+    Click("BSend");
+}
+
+StringList AppFixture::ConnectionLog() const {
+    return LinesOf(form->REConnection);
+}
+
+StringList AppFixture::Console() const {
+    return LinesOf(form->REConsole);
+}
+
+StringList AppFixture::SessionRecords() {
+    StringList records = ReadLines(LOG_GetFileName());
+    for (std::string& record : records)
+        record.erase(0, record.find('<'));
+    return records;
+}
+
+std::vector<EventCode> AppFixture::TakeSeenEvents() {
+    return std::exchange(seenEvents, {});
+}

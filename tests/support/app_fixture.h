@@ -1,0 +1,48 @@
+// The whole program with its real main window, offscreen. Its own timers are stopped: the test runs the ticks.
+#pragma once
+
+#include "link/link_types.h"
+#include "support/core_fixture.h"
+#include "support/fake_adapter.h"
+#include "ui/main_controls.h"
+
+#include <memory>
+
+class AppFixture : public CoreFixture {
+protected:
+    AppFixture();
+    ~AppFixture() override;
+
+    // Closes the window, as the user would, and starts again on the same files.
+    void Restart();
+    // Starts again with this as the settings file.
+    void RestartWith(const std::string& settings);
+
+    // Serves the adapter on every tick from now on.
+    void Attach(FakeAdapter& adapter);
+    // Opens COM 1 and the transport directly, without the connection task.
+    void OpenLink(SerialAdapter& adapter);
+    // Sends a command to the open link and returns when it has ended.
+    void Exchange(ElmCommand command);
+    // Makes the transport believe in that protocol, with headers shown.
+    void UseProtocol(FakeAdapter& adapter, ObdProtocol protocol);
+
+    // As the user would.
+    void Click(const std::string& buttonOrMenuItem);
+    static void Choose(QComboBox* list, int index);
+    void TypeInConsole(const std::string& line);
+
+    StringList ConnectionLog() const;
+    StringList Console() const;
+    // The session log's records, without their stamps.
+    static StringList SessionRecords();
+    // The events that the ticks have taken since the last call.
+    std::vector<EventCode> TakeSeenEvents();
+
+    std::unique_ptr<TMainForm> form;
+
+private:
+    void Start();
+
+    std::vector<EventCode> seenEvents;
+};

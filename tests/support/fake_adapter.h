@@ -1,0 +1,73 @@
+// A scripted ELM327 at the far end of a real descriptor, so that the program's own serial and socket code runs. It is
+// served by the test's ticks, not by a thread, and so answers the same way every time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class FakeAdapter {
+public:
+    FakeAdapter() = default;
+    FakeAdapter(const FakeAdapter&) = delete;
+    FakeAdapter& operator=(const FakeAdapter&) = delete;
+    virtual ~FakeAdapter();
+
+    // Reads the commands that have arrived and answers them.
+    virtual void Serve();
+    // Returns when the bytes can be read at the program's end.
+    virtual void Send(const std::string& bytes);
+
+    // The reply's lines by command, "\r" between them; the prompt is added. Without an entry an AT command gets "OK",
+    // a vehicle request "NO DATA" and anything else "?".
+    std::map<std::string, std::string> replies{
+        {"ATZ", "\r\rELM327 v1.4b"}, {"ATWS", "\r\rELM327 v1.4b"}, {"ATI", "ELM327 v1.4b"}, {"ATRV", "12.6V"}};
+    // Asked first. It gives the exact bytes to send (none for silence), or nothing for the usual answer.
+    std::function<std::optional<std::string>(const std::string& command)> script;
+    bool silent = false;
+    bool echo = false;
+    int promptDelayTicks = 0;
+
+    std::vector<std::string> commands; // as received, without their carriage returns
+
+protected:
+    int fd = -1;
+
+private:
+    void Answer(const std::string& command);
+
+    std::string partial;
+    int ticksToPrompt = 0;
+};
+
+// On a pseudo-terminal that is COM port `port` while it lives.
+class SerialAdapter final : public FakeAdapter {
+public:
+    explicit SerialAdapter(std::uint16_t port = 1);
+    ~SerialAdapter() override;
+
+    void Send(const std::string& bytes) override;
+    std::uint32_t Rate() const; // as the program has set it
+    std::string path;
+
+private:
+    std::string variable;
+    int programEnd = -1; // keeps the terminal alive while the program has it closed
+};
+
+// On a TCP port of 127.0.0.1.
+class WifiAdapter final : public FakeAdapter {
+public:
+    WifiAdapter();
+    ~WifiAdapter() override;
+
+    void Serve() override;
+    void HangUp();
+    std::uint16_t port = 0;
+
+private:
+    int listener = -1;
+};
