@@ -1,0 +1,42 @@
+#include "core/logger_file.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+bool CLoggerFile::Open(const std::string& path, bool withTimeStamps, bool append) {
+    Close();
+    timeStamps = withTimeStamps;
+    UTL_StopwatchInit(clock);
+    file.open(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+    return IsOpen();
+}
+
+bool CLoggerFile::IsOpen() const {
+    return file.is_open();
+}
+
+void CLoggerFile::RestartTimer() {
+    UTL_StopwatchRestart(clock);
+}
+
+void CLoggerFile::Close() {
+    file.close();
+}
+
+void CLoggerFile::WriteTimed(std::string_view text) {
+    if (!IsOpen())
+        return;
+    char stamp[32] = "";
+    if (timeStamps) {
+        const std::uint64_t ms = UTL_StopwatchElapsedUs(clock) / 1000;
+        std::snprintf(stamp, sizeof stamp, "%" PRIu64 ".%03" PRIu64 " ", ms / 1000, ms % 1000);
+    }
+    Write(std::string(stamp).append(text));
+}
+
+void CLoggerFile::Write(std::string_view text) {
+    if (!IsOpen())
+        return;
+    file.clear(); // a disk that was full may have room again
+    file << text << std::flush;
+}

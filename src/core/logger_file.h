@@ -1,0 +1,27 @@
+// A line-oriented text file. Callers give whole lines, line ends included; every write reaches the system at once, so
+// a crash loses nothing already written.
+#pragma once
+
+#include "core/timers.h"
+
+#include <fstream>
+#include <string>
+#include <string_view>
+
+class CLoggerFile {
+public:
+    // Closes the file that was open. Without `append` an existing file is emptied.
+    bool Open(const std::string& path, bool timeStamps, bool append);
+    bool IsOpen() const;
+    void RestartTimer();
+    void Close();
+
+    // With time stamps on, the text follows the seconds since the timer's start and a blank: "12.345 text".
+    void WriteTimed(std::string_view text);
+    void Write(std::string_view text);
+
+private:
+    std::ofstream file;
+    bool timeStamps = false;
+    Stopwatch clock;
+};

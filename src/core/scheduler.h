@@ -1,0 +1,53 @@
+// The cooperative scheduler. Everything runs on the GUI thread: a 10 ms tick that takes one event and steps every task
+// once, a 100 ms tick, and a 1 ms poll that takes over reading the link. What they run is listed in task_list.cpp.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+using SCH_Job = std::function<void()>;
+
+struct SCH_Jobs {
+    std::vector<SCH_Job> tasks;      // every tick, in this order
+    SCH_Job linkPoll;                // by the 1 ms poll, or else by the tick after the tasks
+    std::vector<SCH_Job> afterPoll;  // every tick, last
+    std::vector<SCH_Job> everySixth; // the slow displays
+    std::vector<SCH_Job> every100ms;
+};
+
+// Averages over the last six ticks, for the developer window.
+struct SCH_Timings {
+    std::uint32_t periodUs = 0;
+    std::uint32_t taskTimeUs = 0;
+};
+
+void SCH_InitTimeBase();
+// Keeps the splash up for another 500 ms when start-up took less than that.
+void SCH_SplashDelay();
+// Installs the jobs and leaves the scheduler paused until one SCH_Enable. The fast-poll switch keeps its value.
+void SCH_Reset(SCH_Jobs jobs);
+
+// Pauses nest: the scheduler runs again when every SCH_Disable has had its SCH_Enable.
+void SCH_Disable();
+void SCH_Enable();
+bool SCH_IsEnabled();
+
+class SchedulerPause {
+public:
+    SchedulerPause() { SCH_Disable(); }
+    ~SchedulerPause() { SCH_Enable(); }
+    SchedulerPause(const SchedulerPause&) = delete;
+    SchedulerPause& operator=(const SchedulerPause&) = delete;
+};
+
+void SCH_EnableFastPoll();
+void SCH_DisableFastPoll();
+bool SCH_IsFastPollEnabled();
+
+// None of the three runs inside another, even from the event loop of a window that a task has opened.
+void SCH_Tick();
+void SCH_Tick100ms();
+void SCH_FastLinkPoll();
+
+SCH_Timings SCH_GetTimings();

@@ -1,0 +1,72 @@
+#include "core/task_list.h"
+
+#include "core/event_queue.h"
+#include "core/hex_utils.h"
+#include "core/scheduler.h"
+#include "core/session_log.h"
+#include "core/translation.h"
+#include "link/connection.h"
+#include "link/obd_link.h"
+#include "link/replay.h"
+#include "link/script_player.h"
+#include "link/self_test.h"
+#include "link/simulated_adapter.h"
+#include "tasks/oem/oem.h"
+#include "ui/display.h"
+#include "vehicle/dtc_descriptions.h"
+#include "vehicle/ecu_registry.h"
+
+namespace {
+
+void ShowTransportState() {
+    const TransportState state = OBD_TransportState();
+    if (state == TransportState::Closed) {
+        SCR_SetStatusState(TR_GetText(165), Lamps::None); // "Interface not connected"
+        return;
+    }
+    const Lamps lamps = state == TransportState::CommandSent ? Lamps::Transmit
+                        : state == TransportState::Receiving ? Lamps::Receive
+                                                             : Lamps::Idle;
+    SCR_SetStatusState(TR_GetText(166), lamps); // "Interface Tx/Rx"
+}
+
+void SCH_RefreshStatusBar() {
+    ShowTransportState();
+    SCR_SetStatusProtocol(OBD_ProtocolName());
+    CNX_ShowProgress();
+    SCR_SetStatusLink(OBD_LinkStatusText());
+    const std::uint16_t header = ECU_CurrentHeader();
+    SCR_SetStatusEcu(header != 0 ? TR_GetText(68) + ": 0x" + HEX_FromU32(header, 3) : "");
+}
+
+} // namespace
+
+void SCH_InitLink() {
+    LINK_Init();
+    RPL_Close();
+    ELM_Init();
+    OBD_LinkInit();
+}
+
+void SCH_InitTasks() {
+    LOG_Reset();
+    EVQ_Init();
+    ECU_ResetAll();
+    DEM_Init();
+    OEM_Init();
+    CNX_Init();
+    ATS_Init();
+    DTCDB_Init(TR_GetLanguage());
+    ADT_Init();
+
+    // The order is part of the design: a task sees what those before it did on the same tick. The chart task goes
+    // before the connection; the trouble-code, freeze-frame, live-data, O2-test, on-board-test, vehicle-information,
+    // consumption and CAN tasks after it; the diagnosis record and the report after the script player.
+    SCH_Reset({
+        .tasks = {CNX_Step, RPL_Step, ATS_Step, ADT_Step, OBD_StepRawMachine},
+        .linkPoll = OBD_LinkPoll,
+        .afterPoll = {DEM_Step},
+        .everySixth = {SCH_RefreshStatusBar},
+        .every100ms = {DEM_MonitorTick},
+    });
+}
