@@ -1,0 +1,53 @@
+// The trouble codes of replies, in one list whatever the shape of their records, and the texts that go with them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct DtcEntry {
+    std::uint16_t code = 0; // 0x0143 is P0143
+    // 0 when the record has none.
+    std::uint8_t failureType = 0;
+    std::uint8_t status = 0;
+
+    bool operator==(const DtcEntry&) const = default;
+};
+
+// In the order of the replies, repetitions included.
+struct DtcList {
+    std::uint8_t count = 0;
+    std::uint8_t confirmedCount = 0; // as PID 01 announces it; the parsers leave it alone
+    std::array<DtcEntry, 60> entries{};
+
+    std::span<const DtcEntry> Codes() const { return std::span(entries).first(count); }
+};
+
+enum class DtcParseResult : std::uint8_t {
+    Ok,
+    Overflow,     // the list is full and codes were lost
+    CountMismatch // the records that are there were read all the same
+};
+
+void DTC_ClearList(DtcList& list);
+
+// The parsers append to the list. `digits` is the reply after its service byte and `length` a number of digits; a
+// record is read only when it lies wholly within both.
+
+// "0143 0000 0196": codes alone; "0000" is a filler.
+DtcParseResult DTC_ParseList2(std::string_view digits, std::size_t length, DtcList& list);
+// "014311 019613" or "02 014311 019613": code and failure type. The length tells whether a count comes first, and for
+// that it must include the two digits of the service byte: 14 and 16 here.
+DtcParseResult DTC_ParseList3(std::string_view digits, std::size_t length, DtcList& list);
+// "02 0143E0 019660": a count, then code and status.
+DtcParseResult DTC_ParseCounted3(std::string_view digits, std::size_t length, DtcList& list);
+// "02FF 01431109": sub-function and mask, then code, failure type and status.
+DtcParseResult DTC_ParseList4(std::string_view digits, std::size_t length, DtcList& list);
+
+// Of a negative response code and of a failure type; the number of an empty text for one that has none.
+std::int32_t NRC_TextId(std::uint8_t code);
+std::int32_t DTC_FailureTypeTextId(std::uint8_t failureType);
+// The texts of the bits that are set, lowest first, each followed by the separator.
+std::string DTC_StatusText(std::uint8_t status, std::string_view separator);

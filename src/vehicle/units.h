@@ -1,0 +1,75 @@
+// The units in which values are shown.
+#pragma once
+
+#include <cstdint>
+
+// Both texts are empty: the first stands for "no such item", the second for "an item without a unit".
+constexpr std::int32_t PARAM_NoText = 2;
+constexpr std::int32_t UNIT_NoText = 694;
+
+// A few units have two numbers because they have two texts.
+enum class Unit : std::uint8_t {
+    None = 0,
+    Percent = 1,
+    Celsius = 2,
+    Fahrenheit = 3,
+    KPa = 4,
+    Psi = 5,
+    InHg = 6,
+    Rpm = 7,
+    KmPerHour = 8,
+    Mph = 9,
+    Degrees = 10,
+    GramsPerSecond = 11,
+    LbPerMinute = 12,
+    LbPerSecond = 13,
+    Seconds = 14,
+    Sec = 15,
+    Milliseconds = 16,
+    Microseconds = 17,
+    Km = 18,
+    Miles = 19,
+    Pa = 20,
+    InH2O = 21,
+    Volt = 22,
+    Millivolt = 23,
+    MHz = 24,
+    Hertz = 25,
+    Microampere = 26,
+    Milliampere = 27,
+    Ampere = 28,
+    Ohm = 29,
+    KOhm = 30,
+    Lambda = 31,
+    AirFuelRatio = 32,
+    Counts = 33,
+    VoltsPerMs = 34,
+    MillivoltsPerSecond = 35,
+    KPaPerSecond = 36,
+    PaPerSecond = 37,
+    KgPerHour = 38,
+    Switches = 39,
+    GramsPerCylinder = 40,
+    MgPerStroke = 41,
+    Litres = 42,
+    Mm = 43,
+    Mm2 = 44,
+    Grams = 45,
+    TestGramsPerSecond = 46,
+    TestLbPerSecond = 47,
+    InH2OPerSecond = 48,
+    LitresPerHour = 49,
+    Nm = 50,
+    Ppm = 51,
+    MgPerM3 = 53,
+    Inch = 54,
+    Hours = 55,
+    Minutes = 56,
+    Lbs = 57,
+    MetresPerSecond2 = 58,
+    Bar = 59,
+    Mbar = 60,
+    Watt = 61,
+};
+
+std::int32_t UNIT_TextId(Unit unit);
