@@ -1,0 +1,14 @@
+// The connection task, behind the Connect, Reset and Disconnect buttons. One machine of 98 states:
+//
+//      0-31   connection.cpp   opens the link, finds and sets up the adapter, finds the vehicle's protocol
+//     32-94   ecu_scan.cpp     asks, service by service, which control units answer and what they support
+//     95-97   connection.cpp   connected, failed, disconnecting
+#pragma once
+
+void CNX_Init();
+void CNX_Step();
+// Moves the main window's progress bar with the machine's state.
+void CNX_ShowProgress();
+// Connects with a copy of the log in the console, then sends the console's line; so does every later connection of
+// the run, which suits testing one adapter after another.
+void CNX_ConnectAndTag();

@@ -1,0 +1,31 @@
+// Turns the adapter's lines, which have lost their spaces, into records. With headers shown a line looks like this:
+//
+//     protocols 1 to 5   86 F1 10  41 00 BE3FF811  CC     format, target, sender; the message; a check byte
+//     CAN, 11 bits       7E8  06  41 00 BE3FF811          identifier; ISO 15765-2 frame type and length; the message
+//     CAN, 29 bits       18DAF110  06  41 00 BE3FF811
+//
+// A long CAN message comes as a first frame ("10 14": 20 bytes) and consecutive frames ("21", "22"...). On the other
+// protocols each line repeats the service and the PID, and those of service 09 add a message counter.
+#pragma once
+
+#include "link/link_types.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::size_t ELM_MaxRecords = 8;
+
+struct ReplyFormat {
+    ObdProtocol protocol = 0;
+    bool headersShown = false;
+    bool extendedAddress = false; // on 11-bit CAN, an address byte precedes the frame type
+    std::size_t prefixLength = 2; // the digits of the service, PID and frame number that a positive reply echoes
+    bool singleUnit = false;      // only one control unit is known, so several lines are one message
+};
+
+// One record per answering unit; those beyond the eighth are dropped.
+std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& lines, const ReplyFormat& format);
+
+// A monitored frame: identifier, length digit, data, as in "7E8" "2" "4100". Nothing for an empty line.
+std::optional<MonitorFrame> ELM_ParseMonitorLine(std::string_view line, ObdProtocol protocol);

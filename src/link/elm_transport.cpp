@@ -1,0 +1,536 @@
+#include "link/elm_transport.h"
+
+#include "core/hex_utils.h"
+#include "core/text_utils.h"
+#include "core/timers.h"
+#include "core/translation.h"
+#include "link/elm_commands.h"
+#include "link/elm_records.h"
+#include "link/multiplexer.h"
+#include "link/obd_link.h"
+#include "ui/display.h"
+#include "vehicle/ecu_registry.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t MAX_LINE_ALLOWED = 50;
+constexpr std::size_t MaxLineLength = 1024;
+constexpr std::size_t MaxSentLength = 512;
+constexpr std::size_t MaxKeepAliveLength = 18;
+constexpr std::uint32_t BufferFullGraceMs = 3000;
+constexpr std::uint8_t ResponsePending = 0x78;
+constexpr std::uint8_t DefaultPriority = 0x18;
+
+enum class HeadersMode { NotSet, Shown, Hidden };
+
+struct RequestBytes {
+    std::uint8_t service = OBD_None;
+    std::uint8_t pid = OBD_None;
+    std::uint8_t frame = OBD_None;
+};
+
+struct Command {
+    ElmCommand id = CMD_None;
+    std::string line{};
+    ReplyCallback callback{};
+    std::optional<RequestBytes> request{};
+};
+
+// What one connection knows.
+struct Session {
+    Command current;
+    std::optional<Command> parked;
+    bool resent = false;
+    bool rawTextTimedOut = false;
+    TMR_Timer timer;
+    std::uint32_t lastCommandMs = 0;
+
+    ObdProtocol protocol = 0;
+    AdapterType adapter = AdapterType::Unknown;
+    std::uint8_t extendedAddress = 0;
+    std::string header;
+    std::uint8_t priority = DefaultPriority;
+    std::string banner;
+    std::uint32_t keepAlivePeriodMs = 0;
+    std::string keepAliveLine;
+
+    std::string line;
+    StringList lines;
+    RequestBytes lastRequest;
+    std::vector<EcuResponse> records;
+} session;
+
+TransportState state = TransportState::Closed;
+HeadersMode headersMode = HeadersMode::NotSet;
+std::string rawText;
+MonitorCallback monitorCallback;
+
+// Sending
+
+// Only printable ASCII and line ends reach the adapter, whatever was typed.
+void ELM_WriteText(std::string_view text) {
+    std::string line(text.substr(0, MaxSentLength));
+    std::erase_if(line, [](unsigned char c) { return (c < ' ' && c != '\r' && c != '\n') || c > '~'; });
+    if (text.ends_with('\r') && !line.ends_with('\r'))
+        line += '\r';
+    LINK_WriteLine(line);
+}
+
+// As the adapter's echo of it would read.
+std::string ELM_CommandEchoText() {
+    std::string text = session.current.line;
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\r'; });
+    return text;
+}
+
+std::string ELM_FormatRequest(const RequestBytes& request) {
+    std::string text = HEX_ByteToChars(request.service);
+    if (request.pid != OBD_None) {
+        text += HEX_ByteToChars(request.pid);
+        if (request.frame != OBD_None)
+            text += HEX_ByteToChars(request.frame);
+    }
+    return text;
+}
+
+void ELM_BeginCommand() {
+    TMR_Start(ELM_CommandEntry(session.current.id).timeoutMs, session.timer);
+    state = TransportState::CommandSent;
+    session.resent = false;
+    session.lastCommandMs = TMR_NowMs();
+    session.lines.clear(); // what a command that timed out left behind is no part of this reply
+    if (session.current.id != CMD_KeepAlive && session.current.id != CMD_RawText)
+        session.records.clear();
+}
+
+void ELM_EndCommand() {
+    TMR_Stop(session.timer);
+    state = TransportState::Idle;
+    session.lastCommandMs = TMR_NowMs();
+    // A console line stays current, so that whatever else the adapter says reaches the console too.
+    if (session.current.id != CMD_RawText)
+        session.current = {};
+}
+
+std::string ArgumentOf(const Command& command) {
+    return UTL_Trim(HEX_Slice(command.line, ELM_CommandEntry(command.id).text.size()));
+}
+
+// Noted when the command goes out, since its reply may be lost.
+void NoteChangedSettings(const Command& command) {
+    const ElmCommand id = command.id;
+    const bool resets = id == CMD_ATZ || id == CMD_ATWS || id == CMD_ATD;
+    if (resets)
+        session.priority = DefaultPriority;
+    if (resets || id == CMD_ATSH || id == CMD_ATSH11 || id == CMD_RawText)
+        session.header.clear();
+    if (id == CMD_ATCEA || id == CMD_ATCEAOff)
+        session.extendedAddress = HEX_ToByte(ArgumentOf(command));
+}
+
+void Transmit(Command command) {
+    ELM_WriteText(command.line);
+    if (command.id == CMD_StopNoWait)
+        return;
+    NoteChangedSettings(command);
+    if (command.request)
+        session.lastRequest = *command.request;
+    if (command.id == CMD_RawText)
+        session.rawTextTimedOut = false;
+
+    session.current = std::move(command);
+    const bool monitoring = session.current.id == CMD_ATMA ||
+                            (session.current.id == CMD_RawText && UTL_UpperCase(ELM_CommandEchoText()) == "ATMA");
+    if (!monitoring)
+        ELM_BeginCommand();
+}
+
+SendResult ELM_ParkRequest(Command command) {
+    if (session.current.id != CMD_KeepAlive || session.parked)
+        return SendResult::Busy;
+    session.parked = std::move(command);
+    return SendResult::Sent;
+}
+
+void ELM_SendParked() {
+    ELM_EndCommand();
+    if (session.parked)
+        Transmit(*std::exchange(session.parked, std::nullopt));
+}
+
+SendResult Send(Command command) {
+    if (state != TransportState::Idle)
+        return ELM_ParkRequest(std::move(command));
+    Transmit(std::move(command));
+    return SendResult::Sent;
+}
+
+SendResult SendFromTable(std::uint32_t id, SentBy way, std::string_view argument, ReplyCallback callback) {
+    const ElmCommandEntry& entry = ELM_CommandEntry(id);
+    const auto line = ELM_CommandLine(entry, argument);
+    if (entry.sentBy != way || !line)
+        return SendResult::NotSendable;
+    Command command{entry.id, *line, std::move(callback)};
+    if (entry.completion == Completion::Records)
+        command.request = RequestBytes{HEX_ToByte(*line)};
+    return Send(std::move(command));
+}
+
+void KeepAlive() {
+    const bool quiet =
+        state == TransportState::Idle && (session.current.id == CMD_None || session.current.id == CMD_RawText);
+    if (quiet && session.keepAlivePeriodMs != 0 && TMR_NowMs() - session.lastCommandMs > session.keepAlivePeriodMs)
+        Transmit({CMD_KeepAlive, session.keepAliveLine});
+}
+
+// Receiving
+
+bool PostsItsEnd(ElmCommand id) {
+    return id != CMD_KeepAlive && id != CMD_RawText;
+}
+
+void Complete(const std::string& line) {
+    const ReplyCallback callback = std::move(session.current.callback);
+    const bool callbackPosts = callback && session.current.id == CMD_ATDPN;
+    ELM_EndCommand();
+    if (callback)
+        callback(line);
+    if (!callbackPosts)
+        OBD_PostLinkEvent(EV_Reply);
+}
+
+void CheckTimeout() {
+    // A replay runs at its own pace and brings the recorded time-outs with it.
+    if (!TMR_Expired(session.timer) || (LINK_IsReplaying() && PostsItsEnd(session.current.id)))
+        return;
+    if (session.current.id == CMD_KeepAlive) {
+        ELM_SendParked();
+        return;
+    }
+    session.rawTextTimedOut = session.current.id == CMD_RawText;
+    ELM_EndCommand();
+    OBD_PostLinkEvent(EV_Failure);
+}
+
+// Tells the user about the adapter's error words. False when the line is to be dropped.
+bool ELM_CheckErrorWords(std::string& line) {
+    bool keep = !UTL_Contains(line, "?");
+    const auto report = [&](bool found, const auto& message) {
+        if (found) {
+            keep = false;
+            OBD_ShowAdapterError(message());
+        }
+        return found;
+    };
+    const auto has = [&](std::string_view word) { return UTL_Contains(line, word); };
+    const auto text = [](std::int32_t id) { return [id] { return TR_GetText(id); }; };
+
+    report(has("ACTALERT"), [] { return "Error : ACT ALERT"; });
+    if (report(has("BUFFERFULL"), text(183)) && session.timer.armed)
+        TMR_Start(BufferFullGraceMs, session.timer);
+    report(has("BUSBUSY"), text(184));
+    report(has("BUSERROR"), text(185));
+    report(has("CANERROR"), text(189));
+    report(line.starts_with("DATAERROR") || has("<DATAERROR"), text(186));
+    report(has("ERR"), [&] { return "Error : " + line; });
+    report(has("FBERROR"), text(187));
+    report(has("LPALERT"), [] { return "Error : LP ALERT"; });
+    report(has("LVRESET"), text(190));
+    if (report(has("<RXERROR"), text(188))) {
+        keep = true;
+        line = UTL_ReplaceAllAnsi(line, "<RXERROR", "");
+    }
+    const ElmCommand id = session.current.id;
+    report(has(session.banner) && id != CMD_ATZ && id != CMD_ATWS && id != CMD_ATI, text(191)); // it has reset itself
+    return keep;
+}
+
+void ELM_IdentifyAdapter(const std::string& banner) {
+    using enum AdapterType;
+    session.adapter = UTL_Contains(banner, "ELM320")   ? Elm320
+                      : UTL_Contains(banner, "ELM322") ? Elm322
+                      : UTL_Contains(banner, "ELM323") ? Elm323
+                      : UTL_Contains(banner, "ELM327") ? Elm327
+                                                       : Unknown;
+}
+
+bool AcceptBanner(const std::string& line) {
+    if (UTL_Contains(line, "ELM"))
+        ELM_IdentifyAdapter(line);
+    else if (!UTL_Contains(line, "OBD"))
+        return false;
+    session.banner = line;
+    session.extendedAddress = 0;
+    return true;
+}
+
+// An unlikely reading is asked for once more, within the same time-out; the second one stands.
+bool AcceptVoltage(const std::string& line) {
+    if (!UTL_Contains(line, "V"))
+        return false;
+    const double volts = UTL_AnsiToFloat(UTL_RemoveAll(line, "V")).value_or(0);
+    if ((volts > 9.0 && volts < 16.0) || std::exchange(session.resent, true))
+        return true;
+    ELM_WriteText(session.current.line);
+    return false;
+}
+
+void ELM_SetProtocolFromDpn(char digit) {
+    session.protocol = digit >= '1' && digit <= '9' ? digit - '0' : 5;
+}
+
+// "6", or "A6" when the adapter found the protocol by itself. The line is cut down to that character.
+bool AcceptProtocolNumber(std::string& line) {
+    if (UTL_Contains(line, "A"))
+        line = std::string(HEX_Slice(line, line.find('A') + 1, 1));
+    else if (line.size() != 1)
+        return false;
+    ELM_SetProtocolFromDpn(line[0]);
+    return true;
+}
+
+bool AcceptOk(const std::string& line) {
+    if (line != "OK")
+        return false;
+    const ElmCommand id = session.current.id;
+    if (id == CMD_ATH1 || id == CMD_ATH0)
+        headersMode = id == CMD_ATH1 ? HeadersMode::Shown : HeadersMode::Hidden;
+    else if (id == CMD_ATSH || id == CMD_ATSH11)
+        session.header = ArgumentOf(session.current);
+    else if (id == CMD_ATCP)
+        session.priority = HEX_ToByte(ArgumentOf(session.current));
+    return true;
+}
+
+// Whether the line completes the current adapter command.
+bool ELM_HandleAtReply(std::string& line) {
+    switch (ELM_CommandEntry(session.current.id).completion) {
+    case Completion::Ok:
+        return AcceptOk(line);
+    case Completion::ContainsOk:
+        return UTL_Contains(line, "OK");
+    case Completion::AnyLine:
+        return true;
+    case Completion::Banner:
+        return AcceptBanner(line);
+    case Completion::Voltage:
+        return AcceptVoltage(line);
+    case Completion::ProtocolNumber:
+        return AcceptProtocolNumber(line);
+    case Completion::SearchAnswer:
+        return UTL_Contains(line, "4100");
+    default:
+        return false;
+    }
+}
+
+void JudgeVehicleReply(StringList lines) {
+    // The adapter's progress notes come from no control unit.
+    std::erase_if(lines,
+                  [](const std::string& line) { return line.starts_with("SEARCHING") || line.starts_with("BUSINIT"); });
+    session.records =
+        ELM_ParseReply(lines, {session.protocol, headersMode == HeadersMode::Shown, session.extendedAddress != 0,
+                               ELM_FormatRequest(session.lastRequest).size(), ECU_Count() == 1});
+    if (session.records.empty())
+        return;
+
+    const EcuResponse& first = session.records.front();
+    if (first.service == OBD_NegativeReply && HEX_ToByte(first.data) == ResponsePending && !session.resent) {
+        ELM_WriteText("\r"); // makes the adapter repeat the request
+        ELM_BeginCommand();
+        session.resent = true;
+    } else {
+        Complete({});
+    }
+}
+
+void JudgeReply() {
+    StringList lines = std::exchange(session.lines, {});
+    if (ELM_CommandEntry(session.current.id).completion == Completion::Records) {
+        JudgeVehicleReply(std::move(lines));
+        return;
+    }
+    for (std::string& line : lines) {
+        if (ELM_HandleAtReply(line)) {
+            Complete(line);
+            return;
+        }
+    }
+}
+
+void ELM_Transport(std::string line) {
+    if (line == ">")
+        JudgeReply();
+    else if (line.empty() || line == ELM_CommandEchoText())
+        return;
+    else if (session.lines.size() >= MAX_LINE_ALLOWED)
+        UTL_DebugTrace("ELM_Transport: MAX_LINE_ALLOWED");
+    else if (ELM_CheckErrorWords(line) && !line.empty())
+        session.lines.push_back(std::move(line));
+}
+
+void ELM_OnLine(std::string line) {
+    switch (session.current.id) {
+    case CMD_KeepAlive:
+        if (line != ">" && line != ELM_CommandEchoText())
+            ELM_SendParked();
+        break;
+    case CMD_RawText:
+        MAIN_ConsoleEchoLine(line);
+        if (line == ">")
+            ELM_EndCommand();
+        break;
+    case CMD_ATMA:
+        if (const auto frame = ELM_ParseMonitorLine(line, session.protocol); frame && monitorCallback)
+            monitorCallback(*frame);
+        break;
+    default:
+        ELM_Transport(std::move(line));
+    }
+}
+
+void ReadWaitingBytes() {
+    std::uint16_t count = LINK_BytesAvailable();
+    if (count > 0 && state == TransportState::CommandSent)
+        state = TransportState::Receiving;
+    for (; count > 0 && state != TransportState::Closed; --count) {
+        const std::uint8_t byte = LINK_ReadByte();
+        // Spaces and line feeds carry nothing; zero bytes and non-ASCII ones are line noise.
+        if (byte > ' ' && byte <= '~' && session.line.size() < MaxLineLength)
+            session.line += static_cast<char>(byte);
+        if (byte == '\r' || byte == '>')
+            ELM_OnLine(std::exchange(session.line, {}));
+    }
+}
+
+} // namespace
+
+void ELM_Init() {
+    state = TransportState::Closed;
+    headersMode = HeadersMode::NotSet;
+    ELM_SetRawText("\r");
+    monitorCallback = {};
+    ELM_Reset();
+}
+
+void ELM_Reset() {
+    session = {};
+    ELM_SetState(state == TransportState::Closed ? TransportState::Closed : TransportState::Idle);
+}
+
+void ELM_Poll() {
+    // Reading comes first: a reply that arrived while a dialog held the scheduler is no time-out.
+    if (state != TransportState::Closed)
+        ReadWaitingBytes();
+    CheckTimeout();
+    KeepAlive();
+}
+
+TransportState ELM_State() {
+    return state;
+}
+
+void ELM_SetState(TransportState newState) {
+    state = newState;
+    session.current = {};
+    session.parked.reset();
+    session.line.clear();
+    TMR_Stop(session.timer);
+    session.lastCommandMs = TMR_NowMs();
+}
+
+ObdProtocol ELM_Protocol() {
+    return session.protocol;
+}
+
+AdapterType ELM_AdapterType() {
+    return session.adapter;
+}
+
+std::string ELM_AdapterHeader() {
+    return session.header;
+}
+
+std::uint8_t ELM_AdapterPriority() {
+    return session.priority;
+}
+
+SendResult ELM_SendCmd(std::uint32_t id) {
+    if (id == CMD_RawText)
+        return Send({CMD_RawText, rawText});
+    if (id == CMD_Request)
+        return ELM_Request(session.lastRequest.service, session.lastRequest.pid, session.lastRequest.frame);
+    return SendFromTable(id, SentBy::Plain, {}, {});
+}
+
+SendResult ELM_SendCmdWithArg(std::uint32_t id, std::string_view argument) {
+    return SendFromTable(id, SentBy::Argument, argument, {});
+}
+
+SendResult ELM_SendCmdWithCallback(std::uint32_t id, ReplyCallback callback) {
+    return SendFromTable(id, SentBy::Callback, {}, std::move(callback));
+}
+
+SendResult ELM_Request(std::uint8_t service, std::uint8_t pid, std::uint8_t frame) {
+    const RequestBytes request{service, pid, frame};
+    return Send({CMD_Request, ELM_FormatRequest(request) + '\r', {}, request});
+}
+
+SendResult ELM_StartMonitor(MonitorCallback callback) {
+    const SendResult result = ELM_SendCmd(CMD_ATMA);
+    if (result == SendResult::Sent)
+        monitorCallback = std::move(callback);
+    return result;
+}
+
+bool ELM_IsOutstanding(std::uint32_t id) {
+    return state > TransportState::Idle && (session.current.id == id || (session.parked && session.parked->id == id));
+}
+
+std::uint8_t ELM_LastService() {
+    return session.lastRequest.service;
+}
+
+std::uint8_t ELM_LastPid() {
+    return session.lastRequest.pid;
+}
+
+void ELM_SetRawText(std::string_view text) {
+    rawText = text;
+}
+
+bool ELM_RawTextTimedOut() {
+    return session.rawTextTimedOut;
+}
+
+void ELM_SetKeepAlive(std::uint32_t periodMs, std::optional<std::string_view> text) {
+    session.keepAlivePeriodMs = periodMs;
+    if (text)
+        session.keepAliveLine = std::string(text->substr(0, MaxKeepAliveLength)) + '\r';
+}
+
+std::uint8_t ELM_ResponseCount() {
+    return static_cast<std::uint8_t>(session.records.size());
+}
+
+bool ELM_GetResponse(std::uint8_t index, EcuResponse& response) {
+    const bool exists = index < session.records.size();
+    response = exists ? session.records[index] : EcuResponse{};
+    return exists;
+}
+
+bool ELM_GetResponseFrom(std::uint16_t header, EcuResponse& response) {
+    const auto found = headersMode == HeadersMode::Hidden
+                           ? session.records.begin()
+                           : std::ranges::find(session.records, header, &EcuResponse::header);
+    return ELM_GetResponse(static_cast<std::uint8_t>(found - session.records.begin()), response);
+}
+
+void ELM_EndReplayedCommand() {
+    ELM_Poll();
+    if (state > TransportState::Idle && PostsItsEnd(session.current.id))
+        ELM_EndCommand();
+}

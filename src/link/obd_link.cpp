@@ -1,0 +1,97 @@
+#include "link/obd_link.h"
+
+#include "core/dialogs.h"
+#include "core/event_queue.h"
+#include "core/translation.h"
+
+namespace {
+
+LinkType linkType = LinkType::Elm327Usb;
+std::string linkDescription;
+std::string adapterId;
+bool errorDisplay = true;
+
+} // namespace
+
+void OBD_LinkInit() {
+    ELM_Reset();
+    ADR_StartRawMachine();
+    linkDescription.clear();
+    adapterId.clear();
+    errorDisplay = true;
+}
+
+void OBD_SetLinkType(LinkType type) {
+    linkType = type;
+    LINK_SetWifi(type == LinkType::Wifi);
+}
+
+LinkType OBD_LinkType() {
+    return linkType;
+}
+
+void OBD_SetLinkDescription(const std::string& description) {
+    linkDescription = description;
+}
+
+std::string OBD_LinkDescription() {
+    return linkDescription;
+}
+
+void OBD_SetAdapterId(const std::string& identity) {
+    adapterId = identity;
+}
+
+std::string OBD_AdapterId() {
+    return adapterId;
+}
+
+std::string OBD_AdapterText(const std::string& separator) {
+    if (adapterId.empty() || adapterId == "?")
+        return linkDescription;
+    return linkDescription + separator + '(' + adapterId + ')';
+}
+
+std::string OBD_ProtocolNameOf(ObdProtocol protocol) {
+    return TR_GetText(protocol >= 1 && protocol <= 9 ? 286 + protocol : 10); // 10: "Unknown"
+}
+
+std::vector<EcuResponse> OBD_Responses() {
+    std::vector<EcuResponse> responses(OBD_ResponseCount());
+    for (std::uint8_t i = 0; i < responses.size(); ++i)
+        OBD_GetResponse(i, responses[i]);
+    return responses;
+}
+
+void OBD_SetErrorDisplay(bool on) {
+    errorDisplay = on;
+}
+
+void OBD_ShowAdapterError(const std::string& text) {
+    if (errorDisplay)
+        DLG_DisplayMsg(TR_GetText(182), text, DlgStyle::AdapterWarning, DlgParent::Main);
+}
+
+void OBD_PostLinkEvent(EventCode event) {
+    if (!LINK_IsReplaying())
+        EVQ_Post(event);
+}
+
+SM_Action OBD_Sending(ElmCommand command) {
+    return [command] {
+        OBD_SendCmd(command);
+        return SM_Done;
+    };
+}
+
+SM_Action OBD_Sending(ElmCommand command, const std::string& argument) {
+    return [command, argument] {
+        OBD_SendCmdWithArg(command, argument);
+        return SM_Done;
+    };
+}
+
+SM_State OBD_CommandState(std::uint8_t number, SM_Action send, std::uint8_t next, SM_Action onReply) {
+    return {number,
+            {{SM_Entry, std::move(send)}, {EV_Failure, SM_ActionDone, next}, {EV_Reply, std::move(onReply), next}}};
+}
