@@ -1,0 +1,42 @@
+#include "core/resource_images.h"
+#include "core/scheduler.h"
+#include "core/version.h"
+#include "platform/text_codec.h"
+#include "ui/FRM_Loading.h"
+#include "ui/FRM_Main.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <memory>
+
+namespace {
+
+int Run() {
+    auto splash = std::make_unique<TFLoading>();
+    splash->ShowNow();
+    TMainForm mainForm;
+    SCH_SplashDelay();
+    mainForm.show();
+    splash.reset();
+    SCH_Enable();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SCH_InitTimeBase();
+    const QApplication application(argc, argv);
+    QApplication::setApplicationName(ToQt(APP_Title));
+    QApplication::setWindowIcon(RES_LoadGlyph("RC_APP_ICON"));
+
+    try {
+        return Run();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, ToQt(APP_Title), error.what());
+    } catch (...) {
+        QMessageBox::critical(nullptr, ToQt(APP_Title), "Internal error");
+    }
+    return EXIT_FAILURE;
+}

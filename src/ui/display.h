@@ -1,0 +1,90 @@
+// The display layer: tasks write into the main window only through these functions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The pages of the main window. Their indices stay fixed when pages are hidden.
+enum MainTab : std::uint16_t {
+    TAB_Connection = 0,
+    TAB_Diagnostic = 1,
+    TAB_AdvancedDiagnostic = 2,
+    TAB_Sensors = 3,
+    TAB_O2Sensor = 4,
+    TAB_OnBoardTests = 5,
+    TAB_VehicleInfo = 6,
+    TAB_Console = 7,
+};
+
+enum class MsgKind : std::uint32_t { Plain = 0, Success = 1, Warning = 2, Error = 3 };
+// 0x00BBGGRR: black, green, maroon, red.
+std::uint32_t SCR_MsgColor(MsgKind kind);
+
+// The status bar.
+enum class Lamps : std::uint8_t { Idle = 0, Transmit = 1, Receive = 2, None = 255 };
+void SCR_SetStatusLink(const std::string& text);
+void SCR_SetStatusState(const std::string& text, Lamps lamps);
+void SCR_SetStatusEcu(const std::string& text);
+void SCR_SetStatusMake(const std::string& text);
+void SCR_SetStatusProtocol(const std::string& text);
+
+// Tabs. Selecting one from here posts no event; an index past the last does nothing.
+void SCR_SelectTab(std::uint16_t tab);
+void SCR_SelectTabReplay(std::uint16_t tab);
+void SCR_SetTabVisible(std::uint16_t tab, bool visible);
+
+// The connection's progress: step 1 is 0 % and step `count` 100 %.
+void SCR_ShowProgress();
+void SCR_HideProgress();
+void SCR_SetProgress(std::uint8_t step, std::uint8_t count);
+
+void SCR_EnableConnect();
+void SCR_DisableConnect();
+void SCR_EnableReset();
+void SCR_DisableReset();
+void SCR_EnableDisconnect();
+void SCR_DisableDisconnect();
+void SCR_EnableConnectionMode();
+void SCR_DisableConnectionMode();
+void SCR_EnableInterfaceType();
+void SCR_DisableInterfaceType();
+void SCR_EnableEcuMenu(bool enabled);
+
+// The connection log and the console are written at their end, and follow it unless the user has scrolled away.
+void SCR_ConnLogAdd(const std::string& text);
+void SCR_ConnLogAddColored(const std::string& text, MsgKind kind, bool bold);
+void SCR_ConnLogClear();
+
+void SCR_ConsoleAppend(const std::string& text);
+void SCR_ConsoleAppendColoredLine(const std::string& text, MsgKind kind, bool bold);
+// Continues the last line, and ends it only when the text does.
+void SCR_ConsoleAppendColored(const std::string& text, MsgKind kind, bool bold);
+void SCR_ConsoleClear();
+// Replaces the file, with "\r\n" line ends. False, with the old file intact, when it cannot be written.
+[[nodiscard]] bool SCR_ConsoleSaveToFile(const std::string& path);
+
+// The readiness grids. Row -1 is the title row; a cell that does not exist is ignored.
+void SCR_Pid01SetCell(std::uint16_t column, std::int16_t row, const std::string& text);
+void SCR_Pid41SetCell(std::uint16_t column, std::int16_t row, const std::string& text);
+// state 0: off, 1: lit, 2: not read. The ECU's kind chooses between the engine, ABS and airbag lamps.
+void SCR_SetMilLamp(std::uint8_t state, std::int32_t kind);
+
+// The live-value button reads "Stop" while a reading runs.
+void SCR_SetLiveButtonStart();
+void SCR_SetLiveButtonStop();
+
+// Posts no event.
+void SCR_O2ChoiceSelect(std::uint16_t index);
+// 0: the test ids; 1 to 3: the sensor layouts.
+void SCR_SetO2Picture(std::uint8_t picture);
+void SCR_SetO2PictureButtons(bool visible);
+
+// Disables the ECU menu and resets every result tab: for a new connection.
+void MAIN_ResetView();
+// Resets every result tab, for example in other units, and posts the event of the tab on show again.
+void MAIN_RefreshAllTabs();
+void MAIN_ConsoleEchoLine(const std::string& line);
+void MAIN_ShowDeveloperMenu();
+// As the console's Send and Script buttons.
+void MAIN_SendConsoleLine();
+void MAIN_OpenAndRunScript();
