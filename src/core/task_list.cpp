@@ -20,7 +20,7 @@ namespace {
 
 void ShowTransportState() {
     const TransportState state = OBD_TransportState();
-    if (state == TransportState::Closed) {
+    if (state == TransportState::Closed || !OBD_IsLinkOpen()) {
         SCR_SetStatusState(TR_GetText(165), Lamps::None); // "Interface not connected"
         return;
     }

@@ -1796,7 +1796,7 @@ constexpr StoredTextTable LANG_StoredEN = LANG_MakeStored({
     {68, "_script"},
     {69, "_dtcdesc"},
     {70, "_timeout"},
-    {71, "Serial time-out profile set. It applies from the next connection."},
+    {71, "Serial time-out profile stored."},
     {72, "_dtcuser"},
     {73, "A trouble code has five characters, for example P0100."},
     {74, "_make"},

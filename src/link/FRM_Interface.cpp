@@ -65,7 +65,7 @@ std::string DriverText() {
 
 QTableWidget* LinkGrid() {
     const std::pair<std::int32_t, std::string> rows[] = {
-        {28, TR_GetText(OBD_IsConnected() ? 35 : 36)},
+        {28, TR_GetText(OBD_IsConnected() && OBD_IsLinkOpen() ? 35 : 36)},
         {351, TypeText()},
         {352, PortText()},
         {353, RateText()},

@@ -49,7 +49,7 @@ enum : SM_Result {
     SecondMakeSearch = 145,
 };
 
-enum : std::uint8_t { Idle = 1, Failed = 96, Disconnecting = 97 };
+enum : std::uint8_t { Idle = 1, NoVehicle = 29, Failed = 96, Disconnecting = 97 };
 
 constexpr std::uint32_t WifiTimeoutMs = 20'000;
 constexpr std::uint32_t StopPauseMs = 1000;
@@ -516,14 +516,14 @@ SM_Table BuildTable() {
 
         // The protocol probe and its fall-backs.
         {22, {{SM_Entry, CNX_SearchProtocol}, {FallBack, go, 23}, {MakeSearch, go, 27}, {SecondMakeSearch, go, 28},
-              {EV_Failure, CNX_ConnectFailed, 29}, {EV_Reply, go, 31}}},
+              {EV_Failure, CNX_ConnectFailed, NoVehicle}, {EV_Reply, go, 31}}},
         OBD_CommandState(23, OBD_Sending(CMD_ATPC), 24),
         {24, {{SM_Entry, [] { return StartWait(FallbackPauseMs); }}, {SM_Any, WaitElapsed, 25}}},
         {25, {{SM_Any, go, 26}}},
         OBD_CommandState(26, CNX_SetFallbackProtocol, 22),
         SM_NestedState(27, OEM_ProtocolSearchStart, OEM_ProtocolSearchStep, 22),
         SM_NestedState(28, OEM_ProtocolSearch2Start, OEM_ProtocolSearch2Step, 22),
-        {29, {{EV_Reset, go, 30}, {EV_Disconnect, go, Disconnecting}}},
+        {NoVehicle, {{EV_Reset, go, 30}, {EV_Disconnect, go, Disconnecting}}},
         OBD_CommandState(30, CNX_WarmStart, 14),
         OBD_CommandState(31, CNX_ReadProtocol, CNX_FirstScanState),
 
@@ -551,6 +551,11 @@ void CNX_Init() {
 
 void CNX_Step() {
     SM_Step(task.context);
+}
+
+bool CNX_IsConnecting() {
+    const std::uint8_t state = SM_GetState(task.context);
+    return state > Idle && state < CNX_Connected && state != NoVehicle;
 }
 
 void CNX_ShowProgress() {

@@ -7,6 +7,8 @@
 
 void CNX_Init();
 void CNX_Step();
+// From Connect or Reset until the attempt has ended, one way or another.
+bool CNX_IsConnecting();
 // Moves the main window's progress bar with the machine's state.
 void CNX_ShowProgress();
 // Connects with a copy of the log in the console, then sends the console's line; so does every later connection of

@@ -1,9 +1,11 @@
 #include "link/console_commands.h"
 
+#include "core/dialogs.h"
 #include "core/hex_utils.h"
 #include "core/session_log.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
+#include "link/connection.h"
 #include "link/link_settings.h"
 #include "link/obd_link.h"
 #include "link/self_test.h"
@@ -98,6 +100,18 @@ constexpr struct {
 // clang-format on
 
 } // namespace
+
+bool ADT_SendConsoleLine(const std::string& line) {
+    // Between two commands of a connection attempt the link is idle, but a line slipped in there would get the next
+    // one refused, and the attempt would wait for ever.
+    OBD_SetRawText(line + '\r');
+    if (CNX_IsConnecting() || OBD_SendCmd(CMD_RawText) != SendResult::Sent) {
+        DLG_DisplayMsg(TR_GetText(177), TR_GetText(167), DlgStyle::Warning, DlgParent::Main); // "Interface not ready"
+        return false;
+    }
+    SCR_ConsoleAppend(line);
+    return true;
+}
 
 void ADT_InternalCommand(const std::string& line) {
     for (const auto& command : Commands) {

@@ -7,6 +7,7 @@
 #include "core/text_utils.h"
 #include "core/timers.h"
 #include "core/translation.h"
+#include "link/console_commands.h"
 #include "link/obd_link.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
@@ -49,17 +50,6 @@ std::string LineWithout(std::initializer_list<std::string_view> pieces) {
     return text;
 }
 
-SM_Result SendCommand() {
-    const std::string command = LineWithout({"[TX]", "\r", "\n"});
-    OBD_SetRawText(command + '\r');
-    if (OBD_SendCmd(CMD_RawText) != SendResult::Sent) {
-        ShowWarning(TR_GetText(167)); // "Interface not ready"
-        return EndOfScript;
-    }
-    SCR_ConsoleAppend(command);
-    return CommandSent;
-}
-
 SM_Result ATS_ReadLine() {
     // A replayed start comes without a script.
     if (!player.script || player.position == player.script->size())
@@ -70,7 +60,7 @@ SM_Result ATS_ReadLine() {
 
     const std::string& line = player.line;
     if (line.starts_with("[TX]"))
-        return SendCommand();
+        return ADT_SendConsoleLine(LineWithout({"[TX]", "\r", "\n"})) ? CommandSent : EndOfScript;
     return line.starts_with('#')        ? Comment
            : line.starts_with("[WAIT]") ? Wait
            : line.starts_with("[CLS]")  ? Clear

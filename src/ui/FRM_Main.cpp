@@ -250,15 +250,10 @@ void TMainForm::BSendClick() {
     if (line.empty())
         return;
     AddToHistory(CBConsole, CBConsole->currentText());
-    if (line.starts_with('_')) {
+    if (line.starts_with('_'))
         ADT_InternalCommand(line);
-        return;
-    }
-    OBD_SetRawText(line + '\r');
-    if (OBD_SendCmd(CMD_RawText) == SendResult::Sent)
-        SCR_ConsoleAppend(line);
     else
-        ShowWarning(TR_GetText(177), TR_GetText(167)); // "Interface not ready"
+        ADT_SendConsoleLine(line);
 }
 
 void TMainForm::BBScriptClick() {

@@ -242,6 +242,8 @@ TEST_F(Connection, AWifiAdapterIsReachedAtTheAddressOfTheSettings) {
     EXPECT_EQ(ConnectionLog().back(), Ready);
     EXPECT_EQ(Tags(), "ET XY GE UD LW MD YC LS EP HE ");
     EXPECT_EQ(PREFS_GetLastComPort(), 1);
+    adapter.HangUp();
+    EXPECT_TRUE(RunUntil([&] { return form->StatusPanels[1]->text() == " Interface not connected"; }));
     ExpectTheReplayToEndTheSame(ConnectionLog());
 }
 
@@ -389,6 +391,19 @@ TEST_F(Connection, AVehicleThatFallsSilentAfterTheProbeIsAFailure) {
     Press("BConnect");
     EXPECT_EQ(ConnectionLog().back(), LastAdvice);
     EXPECT_EQ(Buttons(), "reset disconnect");
+}
+
+TEST_F(Connection, AConsoleLineCannotDerailAnAttempt) {
+    SerialAdapter adapter;
+    UseConfiguredPort(adapter);
+    adapter.promptDelayTicks = 3;
+    afterEachTick.push_back([&] {
+        if (OBD_Protocol() != 0 && OBD_TransportState() == TransportState::Idle && dialogs.messages.empty())
+            TypeInConsole("ATI");
+    });
+    Press("BConnect");
+    EXPECT_THAT(dialogs.Texts(), ElementsAre("Interface not ready"));
+    EXPECT_EQ(ConnectionLog().back(), Ready);
 }
 
 TEST_F(Connection, ItGoesOnWithoutASessionLog) {

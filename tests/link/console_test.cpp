@@ -138,7 +138,7 @@ TEST_F(ConsoleTools, InternalCommandsAnswerInTheConsole) {
         {"_keepalive 1500", {}},
         {"_keepalive x 3E", {}},
         {"_keepalive -1 3E", {}},
-        {"_timeout=2", {"Serial time-out profile set. It applies from the next connection."}},
+        {"_timeout=2", {"Serial time-out profile stored."}},
         {"_timeout=4", {}},
         {"_timeout=-1", {}},
         {"_timeout", {}},
