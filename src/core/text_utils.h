@@ -36,7 +36,7 @@ bool UTL_Contains(std::string_view text, std::string_view sub);
 std::int32_t UTL_Length(std::string_view text);
 // An index below 1 is taken as 1; the count is cut at the end of the text.
 std::string UTL_SubString(std::string_view text, std::int32_t index, std::int32_t count);
-// part 1: what follows the last separator, or the whole text; any other part: what precedes it, or nothing.
+// With `part` = 1, what follows the last separator, or the whole text; otherwise what precedes it, or nothing.
 std::string UTL_SplitAtLast(std::string_view text, std::string_view separator, std::uint8_t part);
 
 // Comparing and converting.

@@ -82,6 +82,7 @@ void LINK_TraceRx(std::uint8_t byte) {
 
 void LINK_Init() {
     CloseSources();
+    WIFI_Init();
     link = {};
 }
 

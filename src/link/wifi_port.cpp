@@ -10,6 +10,12 @@ std::uint32_t socketPort = 0;
 
 } // namespace
 
+void WIFI_Init() {
+    WIFI_Close();
+    socketAddress.clear();
+    socketPort = 0;
+}
+
 std::uint8_t WIFI_Open(const std::string& address, std::uint32_t port) {
     socketAddress = address;
     socketPort = port;

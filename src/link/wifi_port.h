@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+// Closes the connection and forgets where it went.
+void WIFI_Init();
 // Starts to connect and returns at once: 0, or 1 when the attempt cannot start. WIFI_IsOpen tells the outcome.
 std::uint8_t WIFI_Open(const std::string& address, std::uint32_t port);
 // Also false once the adapter has closed the connection.

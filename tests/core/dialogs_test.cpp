@@ -12,6 +12,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+#include <span>
+
 namespace {
 
 struct Dialogs : CoreFixture {
@@ -101,10 +104,16 @@ TEST_F(Dialogs, FileDialogsChangeTheirArgumentsOnlyForAChoice) {
     EXPECT_EQ(folder + ' ' + name, "/data/log/ /data/log/x.txt");
 }
 
+// Two renderings of the same picture can differ by a few shades.
+bool LookAlike(const QImage& a, const QImage& b) {
+    const auto close = [](uchar left, uchar right) { return std::abs(left - right) <= 16; };
+    return std::ranges::equal(std::span(a.bits(), a.sizeInBytes()), std::span(b.bits(), b.sizeInBytes()), close);
+}
+
 TEST_F(Dialogs, PicturesLoadByNameAndFallBack) {
     for (std::uint8_t index = 0; index <= 8; ++index) {
         EXPECT_FALSE(RES_LoadMilImage(index).isNull());
-        EXPECT_EQ(RES_LoadMilImage(index).toImage() == RES_LoadMilImage(255).toImage(), index == 2);
+        EXPECT_EQ(LookAlike(RES_LoadMilImage(index).toImage(), RES_LoadMilImage(255).toImage()), index == 2);
     }
     EXPECT_EQ(RES_MilImageIndex(1, 3), 7);
     EXPECT_EQ(RES_MilImageIndex(2, 0), 2);
@@ -118,7 +127,7 @@ TEST_F(Dialogs, PicturesLoadByNameAndFallBack) {
         ASSERT_FALSE(english.isNull());
         for (const auto& [language, isEnglish] : {std::pair{"pl", false}, {"RU", true}}) {
             TR_SetLanguage(language);
-            EXPECT_EQ(RES_LoadO2SensorPicture(kind).toImage() == english, isEnglish) << language;
+            EXPECT_EQ(LookAlike(RES_LoadO2SensorPicture(kind).toImage(), english), isEnglish) << language;
         }
     }
 }
