@@ -37,6 +37,10 @@ void DLG_DisplayMsg(const std::string& caption, const std::string& text, DlgStyl
     PLT_Presenter().ShowModal(box);
 }
 
+void DLG_ShowWarning(const std::string& text) {
+    DLG_DisplayMsg(TR_GetText(177), text, DlgStyle::Warning, DlgParent::Main);
+}
+
 bool DLG_MessageBoxW(const std::string& text, const std::string& caption, BoxKind kind) {
     const SchedulerPause pause;
     return PLT_Presenter().ShowMessageBox({caption, text, kind, TR_GetText(7), TR_GetText(34)});

@@ -34,6 +34,8 @@ struct FormBounds {
 void DLG_SetParentBounds(DlgParent parent, FormBounds (*bounds)());
 
 void DLG_DisplayMsg(const std::string& caption, const std::string& text, DlgStyle style, DlgParent parent);
+// The usual refusal: "Warning", over the main window.
+void DLG_ShowWarning(const std::string& text);
 
 // The desktop's own boxes. True for OK.
 bool DLG_MessageBoxW(const std::string& text, const std::string& caption, BoxKind kind);

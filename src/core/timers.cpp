@@ -41,6 +41,17 @@ void TMR_Stop(TMR_Timer& timer) {
     timer.armed = false;
 }
 
+void TMR_StartWait(std::int64_t milliseconds, TMR_Timer& timer) {
+    if (milliseconds > 0)
+        TMR_Start(static_cast<std::uint32_t>(milliseconds), timer);
+    else
+        TMR_Stop(timer);
+}
+
+bool TMR_WaitIsOver(const TMR_Timer& timer) {
+    return !timer.armed || TMR_Expired(timer);
+}
+
 bool UTL_StopwatchInit(Stopwatch& stopwatch) {
     UTL_StopwatchRestart(stopwatch);
     return true;

@@ -25,6 +25,9 @@ void TMR_Start(std::uint32_t milliseconds, TMR_Timer& timer);
 // Stays true until the timer is stopped or started again.
 bool TMR_Expired(const TMR_Timer& timer);
 void TMR_Stop(TMR_Timer& timer);
+// For a pause rather than a time-out: one of 0 ms or less is over at once.
+void TMR_StartWait(std::int64_t milliseconds, TMR_Timer& timer);
+bool TMR_WaitIsOver(const TMR_Timer& timer);
 
 bool UTL_StopwatchInit(Stopwatch& stopwatch);
 void UTL_StopwatchRestart(Stopwatch& stopwatch);

@@ -29,12 +29,8 @@ bool IsWifi() {
     return OBD_LinkType() == LinkType::Wifi;
 }
 
-bool IsBluetooth() {
-    return OBD_LinkType() == LinkType::Bluetooth || OBD_LinkType() == LinkType::BluetoothAutomatic;
-}
-
 std::string TypeText() {
-    return IsWifi() ? "Wifi" : IsBluetooth() ? "Bluetooth" : "USB";
+    return IsWifi() ? "Wifi" : OBD_IsBluetooth() ? "Bluetooth" : "USB";
 }
 
 // The port and the rate are empty until a link has been opened.
@@ -50,7 +46,7 @@ std::string RateText() {
 }
 
 std::string DriverText() {
-    switch (IsWifi() || IsBluetooth() ? UsbChip::None : USB_ChipOfComPort(OBD_ComPort())) {
+    switch (IsWifi() || OBD_IsBluetooth() ? UsbChip::None : USB_ChipOfComPort(OBD_ComPort())) {
     case UsbChip::Ftdi:
         return "FTDI (FT232)";
     case UsbChip::SiliconLabs:
@@ -130,7 +126,7 @@ TFInterface::TFInterface() : QDialog(PLT_OwnerWindow()) {
 void TFInterface::BBDriversClick() {
     if (IsWifi())
         SYS_OpenNetworkConnections();
-    else if (IsBluetooth())
+    else if (OBD_IsBluetooth())
         SYS_OpenBluetoothSettings();
     else
         SYS_OpenDeviceManager();

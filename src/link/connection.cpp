@@ -110,14 +110,12 @@ SM_Result SetProtocol(std::uint8_t protocol) {
 
 // These waits are for the adapter's sake. A replay has none, and need not have been recorded with the same setting.
 SM_Result StartWait(std::int32_t milliseconds) {
-    TMR_Stop(task.timer);
-    if (milliseconds > 0 && !LINK_IsReplaying())
-        TMR_Start(milliseconds, task.timer);
+    TMR_StartWait(LINK_IsReplaying() ? 0 : milliseconds, task.timer);
     return SM_Done;
 }
 
 SM_Result WaitElapsed() {
-    return !task.timer.armed || TMR_Expired(task.timer) ? SM_Done : SM_Stay;
+    return TMR_WaitIsOver(task.timer) ? SM_Done : SM_Stay;
 }
 
 // The end of an attempt, whatever its outcome.
@@ -190,8 +188,7 @@ SM_Result CNX_SelectLink() {
         WIFI_ShowDialog();
         return WIFI_Accepted() ? WifiChosen : Abandoned;
     }
-    const LinkType type = OBD_LinkType();
-    if ((type == LinkType::Bluetooth || type == LinkType::BluetoothAutomatic) && !IsMode(LinkMode::Simulated))
+    if (OBD_IsBluetooth() && !IsMode(LinkMode::Simulated))
         return ChooseBluetoothPort();
     if (PREFS_GetAutoDetect())
         return SM_Done;

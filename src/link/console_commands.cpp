@@ -106,7 +106,7 @@ bool ADT_SendConsoleLine(const std::string& line) {
     // one refused, and the attempt would wait for ever.
     OBD_SetRawText(line + '\r');
     if (CNX_IsConnecting() || OBD_SendCmd(CMD_RawText) != SendResult::Sent) {
-        DLG_DisplayMsg(TR_GetText(177), TR_GetText(167), DlgStyle::Warning, DlgParent::Main); // "Interface not ready"
+        DLG_ShowWarning(TR_GetText(167)); // "Interface not ready"
         return false;
     }
     SCR_ConsoleAppend(line);

@@ -48,7 +48,7 @@ SM_Result ECUD_LogResponses() {
 SM_Result ECUD_NextMid() {
     while (++discovery.testId < ECU_MaxPid()) {
         if (ECU_IsPidSupported(ECU_CurrentHeader(), OnBoardTestService - 1, discovery.testId) &&
-            PARAM_KindByPid(0, ParamClass::OnBoardTestId, discovery.testId) != 0)
+            PARAM_KindByPid(PARAM_StandardTable, ParamClass::OnBoardTestId, discovery.testId) != 0)
             return SM_Done;
     }
     return NoTestLeft;

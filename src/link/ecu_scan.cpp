@@ -25,10 +25,8 @@ constexpr std::uint8_t MakeService = 0x21;
 constexpr std::uint8_t ObdStandardPid = 0x1C;
 constexpr std::uint32_t ObdStandardRow = 37;
 constexpr std::uint8_t VinInfoType = 2;
-constexpr std::uint8_t KindWithSupportByte = 3;
 
 // The registry's support classes: service - 1, but for these.
-constexpr std::uint8_t CurrentDataClass = 0;
 constexpr std::uint8_t VehicleInfoClass = 8;
 constexpr std::uint8_t FirstO2SensorClass = 10;
 constexpr std::uint8_t MakeServiceClass = 18;
@@ -156,14 +154,14 @@ SM_Result CNX_ScanSupport() {
 }
 
 SM_Result CNX_RequestObdStandard() {
-    if (ECU_AnySupports(CurrentDataClass, ObdStandardPid))
+    if (ECU_AnySupports(ECU_CurrentDataClass, ObdStandardPid))
         return Request(1, ObdStandardPid);
     OBD_PostLinkEvent(EV_Reply);
     return SM_Done;
 }
 
 SM_Result CNX_OnObdStandard() {
-    if (!ECU_AnySupports(CurrentDataClass, ObdStandardPid))
+    if (!ECU_AnySupports(ECU_CurrentDataClass, ObdStandardPid))
         return SM_Done;
     for (const EcuResponse& answer : Answers()) {
         const std::string standard = PARAM_FormatText(ParamClass::CurrentData, ObdStandardRow, answer.data);
@@ -191,9 +189,9 @@ SM_Result CNX_OnO2Layout() {
 // Passed without a request when no unit has the PID.
 SM_State O2LayoutState(std::uint8_t number, std::uint8_t pid, std::uint8_t next) {
     const auto request = [pid] {
-        return ECU_AnySupports(CurrentDataClass, pid) ? Request(1, pid) : SM_Result{SM_Done};
+        return ECU_AnySupports(ECU_CurrentDataClass, pid) ? Request(1, pid) : SM_Result{SM_Done};
     };
-    const auto wait = [pid] { return ECU_AnySupports(CurrentDataClass, pid) ? SM_Stay : SM_Done; };
+    const auto wait = [pid] { return ECU_AnySupports(ECU_CurrentDataClass, pid) ? SM_Stay : SM_Done; };
     SM_State state = OBD_CommandState(number, request, next, CNX_OnO2Layout);
     state.rows.push_back({SM_Any, wait, next});
     return state;
@@ -202,8 +200,8 @@ SM_State O2LayoutState(std::uint8_t number, std::uint8_t pid, std::uint8_t next)
 // The PIDs whose first byte says which of their values the unit has.
 SM_Result CNX_NextSubValuePid() {
     while (++scan.subValuePid < ECU_MaxPid()) {
-        if (ECU_AnySupports(CurrentDataClass, scan.subValuePid) &&
-            PARAM_KindByPid(0, ParamClass::CurrentData, scan.subValuePid) == KindWithSupportByte)
+        if (ECU_AnySupports(ECU_CurrentDataClass, scan.subValuePid) &&
+            PARAM_KindByPid(PARAM_StandardTable, ParamClass::CurrentData, scan.subValuePid) == PARAM_KindOptionalValue)
             return SM_Done;
     }
     return NoPidLeft;
@@ -297,8 +295,8 @@ void CNX_AddScanStates(SM_Table& table, const SM_Row& noAnswer) {
         {40, {{SM_Any, Summarising(1), 41}}},
         OBD_CommandState(41, CNX_RequestObdStandard, 42, CNX_OnObdStandard),
         OBD_CommandState(42, Requesting(1, 0x01), 43, CNX_OnMonitorStatus),
-        O2LayoutState(43, 0x13, 44),
-        O2LayoutState(44, 0x1D, 45),
+        O2LayoutState(43, ECU_TwoBankLayoutPid, 44),
+        O2LayoutState(44, ECU_FourBankLayoutPid, 45),
         {45, {{NoPidLeft, go, 47}, {SM_Any, CNX_NextSubValuePid, 46}}},
         OBD_CommandState(46, [] { return Request(1, scan.subValuePid); }, 45, CNX_OnSubValuePid),
 

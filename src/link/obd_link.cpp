@@ -30,6 +30,10 @@ LinkType OBD_LinkType() {
     return linkType;
 }
 
+bool OBD_IsBluetooth() {
+    return linkType == LinkType::Bluetooth || linkType == LinkType::BluetoothAutomatic;
+}
+
 void OBD_SetLinkDescription(const std::string& description) {
     linkDescription = description;
 }

@@ -17,6 +17,7 @@ void OBD_LinkInit();
 
 void OBD_SetLinkType(LinkType type);
 LinkType OBD_LinkType();
+bool OBD_IsBluetooth(); // of either kind
 // The adapter's banner, or "DEMO".
 void OBD_SetLinkDescription(const std::string& description);
 std::string OBD_LinkDescription();

@@ -39,10 +39,6 @@ struct Player {
     TMR_Timer timer;
 } player;
 
-void ShowWarning(const std::string& text) {
-    DLG_DisplayMsg(TR_GetText(177), text, DlgStyle::Warning, DlgParent::Main);
-}
-
 std::string LineWithout(std::initializer_list<std::string_view> pieces) {
     std::string text = player.line;
     for (const std::string_view piece : pieces)
@@ -81,14 +77,12 @@ SM_Result ATS_WaitReply() {
 SM_Result ATS_StartWait() {
     const std::string text = LineWithout({"[WAIT]", " ", "\r", "\n"});
     SCR_ConsoleAppend(TR_GetTextArg(265, text)); // "Waiting XXX ms"
-    TMR_Stop(player.timer);
-    if (const std::int32_t milliseconds = UTL_StrToInt(text).value_or(0); milliseconds > 0)
-        TMR_Start(milliseconds, player.timer);
+    TMR_StartWait(UTL_StrToInt(text).value_or(0), player.timer);
     return SM_Done;
 }
 
 SM_Result ATS_WaitElapsed() {
-    return !player.timer.armed || TMR_Expired(player.timer) ? SM_Done : SM_Stay;
+    return TMR_WaitIsOver(player.timer) ? SM_Done : SM_Stay;
 }
 
 SM_Result ATS_ShowComment() {
@@ -152,12 +146,12 @@ void ATS_Step() {
 
 void ATS_Start(const std::string& path) {
     if (player.script) {
-        ShowWarning(TR_GetText(167)); // "Interface not ready"
+        DLG_ShowWarning(TR_GetText(167)); // "Interface not ready"
         return;
     }
     const auto bytes = PLT_ReadFile(path);
     if (!bytes) {
-        ShowWarning(TR_GetText(674) + "\r\n" + path); // "Open file failed"
+        DLG_ShowWarning(TR_GetText(674) + "\r\n" + path); // "Open file failed"
         return;
     }
     player.script = PLT_DecodeText(*bytes);

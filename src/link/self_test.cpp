@@ -104,8 +104,7 @@ SM_Result ADT_VersionNoAnswer() {
 
 // The new rate is stored in the adapter for good, so it is set only where the next detection will find it again.
 SM_Result ADT_CheckRateTests() {
-    const LinkType type = OBD_LinkType();
-    const bool wireless = type == LinkType::Bluetooth || type == LinkType::BluetoothAutomatic || type == LinkType::Wifi;
+    const bool wireless = OBD_IsBluetooth() || OBD_LinkType() == LinkType::Wifi;
     if (PREFS_GetAutoDetect() && !wireless && USB_ChipOfComPort(OBD_ComPort()) != UsbChip::SiliconLabs &&
         !UTL_Contains(test.rateArgument, "38400"))
         return RateTests;

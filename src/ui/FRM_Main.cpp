@@ -33,10 +33,6 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-void ShowWarning(const std::string& caption, const std::string& text) {
-    DLG_DisplayMsg(caption, text, DlgStyle::Warning, DlgParent::Main);
-}
-
 // The two lists of the connection tab spring back while a link is open. True when the user's choice stands.
 template <class Choice>
 bool AcceptChoice(QComboBox* list, Choice current) {
@@ -44,7 +40,8 @@ bool AcceptChoice(QComboBox* list, Choice current) {
         return true;
     if (list->currentIndex() != static_cast<int>(current)) {
         list->setCurrentIndex(static_cast<int>(current));
-        ShowWarning(TR_GetText(176), TR_GetText(174)); // "You must be disconnected to do this kind of action..."
+        // "You must be disconnected to do this kind of action..."
+        DLG_DisplayMsg(TR_GetText(176), TR_GetText(174), DlgStyle::Warning, DlgParent::Main);
     }
     return false;
 }
@@ -53,9 +50,9 @@ void OpenReplay() {
     std::string folder = SYS_GetLogFolder();
     std::string path;
     if (!DLG_OpenFile(folder, path, TR_GetText(63)))
-        ShowWarning("Aborted", "Replay aborted!");
+        DLG_DisplayMsg("Aborted", "Replay aborted!", DlgStyle::Warning, DlgParent::Main);
     else if (!RPL_Open(path))
-        ShowWarning(TR_GetText(177), TR_GetText(674) + "\r\n" + path); // "Open file failed"
+        DLG_ShowWarning(TR_GetText(674) + "\r\n" + path); // "Open file failed"
 }
 
 void AddToHistory(QComboBox* history, const QString& line) {
@@ -221,7 +218,7 @@ void TMainForm::PageControl1Change() {
 
 void TMainForm::BBGenerateReportClick() {
     if (!OBD_IsConnected())
-        ShowWarning(TR_GetText(177), TR_GetText(165)); // "Interface not connected"
+        DLG_ShowWarning(TR_GetText(165)); // "Interface not connected"
 }
 
 void TMainForm::SBPendingDisplayClick() {

@@ -117,12 +117,10 @@ OEM_Step OEM_Wait(std::uint32_t milliseconds) {
 OEM_Step OEM_Wait(std::function<std::uint32_t()> milliseconds) {
     // These waits are for the vehicle's sake. A replay that is still in one would miss the recorded replies.
     const auto begin = [milliseconds] {
-        TMR_Stop(running.OemWaitTimer);
-        if (const std::uint32_t length = milliseconds(); length > 0 && !LINK_IsReplaying())
-            TMR_Start(length, running.OemWaitTimer);
+        TMR_StartWait(LINK_IsReplaying() ? 0 : milliseconds(), running.OemWaitTimer);
         return SM_Done;
     };
-    const auto elapsed = [] { return DoneWhen(!running.OemWaitTimer.armed || TMR_Expired(running.OemWaitTimer)); };
+    const auto elapsed = [] { return DoneWhen(TMR_WaitIsOver(running.OemWaitTimer)); };
     return {{{SM_Entry, begin}, {SM_Any, elapsed, OEM_Next}}};
 }
 
