@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -102,6 +103,19 @@ TEST_F(Dialogs, FileDialogsChangeTheirArgumentsOnlyForAChoice) {
     dialogs.filesToChoose = {"/data/log/x.txt"};
     EXPECT_TRUE(DLG_OpenFile(folder, name, ""));
     EXPECT_EQ(folder + ' ' + name, "/data/log/ /data/log/x.txt");
+}
+
+// The other tests need the library, so this one runs again from a copy of its program in an empty folder.
+TEST_F(Dialogs, WithoutTheResourceLibraryAMessageIsStillShown) {
+    if (SYS_FileExists(SYS_GetAppFolder() + "/Quenvar.rcc")) {
+        const QString copy = home.filePath("tests");
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        EXPECT_EQ(QProcess::execute(copy, {"--gtest_filter=Dialogs.WithoutTheResourceLibrary*"}), 0);
+        return;
+    }
+    Show(DlgStyle::Error, [](TFDialog& box) { EXPECT_TRUE(box.IIcon->pixmap().isNull()); });
+    EXPECT_THAT(dialogs.Texts(), ElementsAre("Text"));
+    EXPECT_TRUE(SCH_IsEnabled());
 }
 
 // Two renderings of the same picture can differ by a few shades.

@@ -9,6 +9,7 @@
 #include "platform/usb_devices.h"
 #include "support/app_fixture.h"
 #include "vehicle/ecu_registry.h"
+#include "vehicle/parameters.h"
 
 #include <QTextBlock>
 
@@ -391,6 +392,17 @@ TEST_F(Connection, AVehicleThatFallsSilentAfterTheProbeIsAFailure) {
     Press("BConnect");
     EXPECT_EQ(ConnectionLog().back(), LastAdvice);
     EXPECT_EQ(Buttons(), "reset disconnect");
+}
+
+TEST_F(Connection, ARefusalIsNotTakenForASupportByte) {
+    SerialAdapter adapter;
+    UseConfiguredPort(adapter);
+    const std::uint32_t secondValue = PARAM_FindByKey(ParamClass::CurrentData, "O-67-1").value();
+    Press("BConnect");
+    EXPECT_TRUE(ECU_IsSubValueSupported(0x7E8, secondValue));
+    adapter.replies["0167"] = "7E8 03 7F 01 12"; // 0x12 has that value's bit too
+    Press("BBReset");
+    EXPECT_FALSE(ECU_IsSubValueSupported(0x7E8, secondValue));
 }
 
 TEST_F(Connection, AConsoleLineCannotDerailAnAttempt) {

@@ -86,6 +86,15 @@ TEST_F(Ports, AWifiLinkIsDownOnceThePeerHasClosed) {
     LINK_WriteLine("ATRV\r"); // no SIGPIPE
 }
 
+TEST_F(Ports, ClosingReachesThePortAfterAChangeOfMode) {
+    SerialAdapter adapter;
+    ASSERT_EQ(LINK_OpenCom(1, 38400), 0);
+    LINK_SetMode(LinkMode::Simulated);
+    LINK_Close();
+    adapter.Send("OK");
+    EXPECT_EQ(COM_BytesAvailable(), 0);
+}
+
 TEST_F(Ports, ARefusedWifiConnectionNeverOpens) {
     const std::uint16_t closedPort = WifiAdapter().port;
     WIFI_Open("127.0.0.1", closedPort);

@@ -258,6 +258,27 @@ TEST_F(Transport, AReplyThatCameDuringADialogIsNoTimeOut) {
     EXPECT_THAT(Outcome(), ElementsAre(EV_Reply));
 }
 
+TEST_F(Transport, WhatATimedOutCommandLeftIsNoPartOfTheNextReply) {
+    UseProtocol(adapter, 6);
+    AnswerWith("7E903410511\r"); // and no prompt
+    OBD_Request(1, 5);
+    EXPECT_THAT(Outcome(), ElementsAre(EV_Failure));
+    AnswerWith("7E803410D32\r\r>");
+    OBD_Request(1, 0x0D);
+    Outcome();
+    EXPECT_EQ(Data(), "7E8:32 ");
+}
+
+TEST_F(Transport, TheKeepAliveWaitsForAConsoleLine) {
+    adapter.promptDelayTicks = 100;
+    OBD_SetKeepAlive(200, "3E00");
+    TypeInConsole("0100");
+    RunTicks(100);
+    EXPECT_THAT(adapter.commands, ElementsAre("0100"));
+    RunTicks(30);
+    EXPECT_THAT(adapter.commands, ElementsAre("0100", "3E00"));
+}
+
 TEST_F(Transport, OneCommandIsParkedBehindTheKeepAlive) {
     adapter.silent = true;
     OBD_SetKeepAlive(1500, "3E00");
