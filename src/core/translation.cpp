@@ -2,6 +2,7 @@
 
 #include "core/text_utils.h"
 #include "lang/language_table.h"
+#include "platform/qt_translations.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void TR_SetLanguage(const std::string& code) {
         if (UTL_LowerCase(code) == (*language->texts)[CodeText])
             current = language;
     }
+    PLT_UseQtTranslations((*current->texts)[CodeText]);
 }
 
 std::string TR_GetLanguage() {
@@ -55,7 +57,8 @@ std::vector<LanguageChoice> TR_GetLanguages() {
     std::vector<LanguageChoice> choices;
     for (const LanguageTable* language : Selectable) {
         const UiTextTable& texts = *language->texts;
-        choices.push_back({texts[NameText], texts[CodeText], currentCode == texts[CodeText]});
+        // On a first start the code comes from the locale, in upper case.
+        choices.push_back({texts[NameText], texts[CodeText], UTL_CompareIC(currentCode, texts[CodeText]) == 0});
     }
     return choices;
 }

@@ -13,7 +13,7 @@ std::uint8_t timeoutProfile = 0;
 } // namespace
 
 void LINK_ReadSettings(const IniFile& ini) {
-    bluetoothPort = static_cast<std::uint16_t>(ini.ReadInteger("Interface", "BTCOM", 1));
+    bluetoothPort = static_cast<std::uint16_t>(ini.ReadInteger("Interface", "BTCOM", 65));
     wifiAddress = UTL_Trim(ini.ReadString("Wifi", "IP", "192.168.0.10"));
     wifiPort = ini.ReadInteger("Wifi", "Port", 35000);
     timeoutProfile = static_cast<std::uint8_t>(ini.ReadInteger("Drivers", "Config", 0));

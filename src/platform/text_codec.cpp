@@ -10,6 +10,12 @@ static_assert(Cp1252Specials.size() == 32);
 
 } // namespace
 
+QString ToQt(std::string_view text) {
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 std::string PLT_DecodeText(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-inline QString ToQt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// Keeps a leading U+FEFF: only the first bytes of a file can be a byte-order mark (QString::fromUtf8 drops it from
+// any text).
+QString ToQt(std::string_view text);
 
 // The content of a text file as UTF-8, without a byte-order mark. Bytes that are not valid UTF-8 come from a file
 // made on Windows and are read as Windows-1252.

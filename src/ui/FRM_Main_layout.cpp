@@ -10,7 +10,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QStatusBar>
+#include <QStyleFactory>
+#include <QTabBar>
 
 namespace {
 
@@ -24,6 +27,20 @@ constexpr std::uint32_t White = 0xFFFFFF;
 QString Text(std::int32_t id) {
     return ToQt(TR_GetText(id));
 }
+
+// Narrower tab padding, so that the eight tabs fit whole into 800 pixels in the wordier languages.
+class CompactTabStyle : public QProxyStyle {
+public:
+    CompactTabStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? std::min(value, CompactTabHSpace) : value;
+    }
+
+private:
+    static constexpr int CompactTabHSpace = 12;
+};
 
 // An item of a row or a column: a widget, a nested layout, or (null) the space that is left over.
 struct Item {
@@ -237,9 +254,12 @@ void TMainForm::BuildControls() {
     PageControl1->addTab(BuildOnBoardTestsTab(), Text(209));
     PageControl1->addTab(BuildVehicleInfoTab(), Text(213));
     PageControl1->addTab(BuildConsoleTab(), Text(261));
-    // Some languages need more room than a small window has; all eight tabs stay in sight all the same.
-    PageControl1->setElideMode(Qt::ElideRight);
-    PageControl1->setUsesScrollButtons(false);
+    // A cut caption cannot be read: in a window too narrow for all eight, the tab bar scrolls instead.
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(PageControl1);
+    PageControl1->tabBar()->setStyle(tabStyle);
+    PageControl1->setElideMode(Qt::ElideNone);
+    PageControl1->setUsesScrollButtons(true);
     for (int tab = 0; tab < PageControl1->count(); ++tab)
         PageControl1->setTabToolTip(tab, PageControl1->tabText(tab));
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);

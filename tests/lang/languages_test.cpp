@@ -47,7 +47,7 @@ TEST_F(Languages, ACodeSelectsItsLanguageAndFrenchIsTheFallback) {
         const char* code;
         const char* selected;
         bool ticked;
-    } cases[] = {{"de", "de", true}, {"PL", "pl", false}, {"RU", "fr", false}, {"ru", "fr", false}, {"", "fr", false}};
+    } cases[] = {{"de", "de", true}, {"PL", "pl", true}, {"RU", "fr", false}, {"ru", "fr", false}, {"", "fr", false}};
     for (const auto& [code, selected, ticked] : cases) {
         TR_SetLanguage(code);
         EXPECT_EQ(TR_GetText(0), selected);

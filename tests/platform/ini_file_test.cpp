@@ -68,4 +68,18 @@ TEST_F(IniFileTest, AnUpdateReachesTheDiskAsAWhole) {
     EXPECT_FALSE(nowhere.ValueExists("A", "x"));
 }
 
+// Only the first bytes of a file can be a byte-order mark; anywhere else U+FEFF is part of the text.
+TEST_F(IniFileTest, AByteOrderMarkIsTakenOnlyAtTheStartOfTheFile) {
+    const std::string mark = "\xEF\xBB\xBF";
+    WriteFile(path, mark + "[A]\r\nx=" + mark + "one\r\n");
+    IniFile ini(path);
+    EXPECT_THAT(ini.Sections(), ElementsAre("A"));
+    EXPECT_EQ(ini.ReadString("A", "x", ""), mark + "one");
+
+    EXPECT_TRUE(ini.WriteString("A", "y", mark + "two"));
+    EXPECT_TRUE(ini.WriteString("A", "x", mark));
+    EXPECT_EQ(ReadFile(path), "[A]\r\nx=" + mark + "\r\ny=" + mark + "two\r\n");
+    EXPECT_EQ(IniFile(path).ReadString("A", "y", ""), mark + "two");
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 #include "core/environment.h"
 #include "core/event_queue.h"
+#include "core/locale_info.h"
 #include "core/scheduler.h"
 #include "core/settings_file.h"
 #include "core/settings_store.h"
 #include "core/translation.h"
+#include "lang/language_table.h"
 #include "link/link_settings.h"
 #include "link/obd_link.h"
 #include "support/app_fixture.h"
@@ -11,8 +13,14 @@
 #include "ui/FRM_WaitReading.h"
 #include "vehicle/ecu_registry.h"
 
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -321,6 +329,122 @@ TEST_F(MainWindow, TheProgressWindowSweepsOrCounts) {
     WREAD_Close();
     WREAD_SetPosition(1);
     EXPECT_EQ(window(), nullptr);
+}
+
+// Each tab holds its whole caption and lies inside the bar, with no need to scroll.
+void ExpectWholeCaptionsInSight(const QTabWidget& tabs, const std::string& language) {
+    const QTabBar* bar = tabs.tabBar();
+    EXPECT_EQ(tabs.elideMode(), Qt::ElideNone);
+    for (int tab = 0; tab < bar->count(); ++tab) {
+        const QRect place = bar->tabRect(tab);
+        EXPECT_GE(place.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(tab)) + 8) << language << ' ' << tab;
+        EXPECT_TRUE(bar->rect().contains(place)) << language << ' ' << tab;
+        EXPECT_TRUE(tabs.rect().contains(bar->geometry())) << language << ' ' << tab;
+    }
+}
+
+TEST_F(MainWindow, EveryTabCaptionIsWholeAtTheDefaultSize) {
+    for (const LanguageChoice& language : TR_GetLanguages()) {
+        RestartWith("[General]\nCurrent_lang=" + language.code);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form->size(), QSize(800, 600));
+        EXPECT_EQ(form->PageControl1->tabText(TAB_Connection).toStdString(), TR_GetText(101));
+        ExpectWholeCaptionsInSight(*form->PageControl1, language.code);
+    }
+
+    // Russian is built in but not offered; its captions fit all the same.
+    int tab = 0;
+    for (const std::int32_t id : {101, 122, 154, 192, 200, 209, 213, 261})
+        form->PageControl1->setTabText(tab++, QString::fromStdString((*LANG_TableRU.texts)[id]));
+    QCoreApplication::processEvents();
+    ExpectWholeCaptionsInSight(*form->PageControl1, "ru");
+
+    // Narrower than the captions need, the bar scrolls rather than cutting them.
+    form->resize(500, 600);
+    QCoreApplication::processEvents();
+    const QTabBar* bar = form->PageControl1->tabBar();
+    EXPECT_TRUE(bar->usesScrollButtons());
+    EXPECT_GT(bar->tabRect(bar->count() - 1).right(), bar->width());
+}
+
+TEST_F(MainWindow, TheCurrentLanguageIsTickedWhateverTheCaseOfItsCode) {
+    const auto ticked = [this] {
+        std::vector<std::string> codes;
+        for (const QAction* item : Find<QMenu>(*form, "Language1")->actions())
+            if (item->isChecked())
+                codes.push_back(item->objectName().toStdString());
+        return codes;
+    };
+    RestartWith("[General]\nCurrent_lang=DE"); // as a first start takes it from the locale
+    EXPECT_THAT(ticked(), ElementsAre("de"));
+    EXPECT_EQ(form->BConnect->text(), "Verbinden");
+
+    RestartWith("[General]\nCurrent_lang=Pl");
+    EXPECT_THAT(ticked(), ElementsAre("pl"));
+}
+
+// What the platform's file and colour dialogs show, opened by the real presenter over the main window.
+struct QtDialogTexts {
+    std::string fileCancel, fileNameLabel, colorCancel;
+};
+
+QtDialogTexts OpenQtDialogs(Presenter& presenter) {
+    QtDialogTexts texts;
+    const auto readAndClose = [](std::string& cancel, std::string* label) {
+        QTimer::singleShot(0, [&cancel, label] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            cancel = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text().toStdString();
+            if (label)
+                *label = dialog->findChild<QLabel*>("fileNameLabel")->text().toStdString();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+    };
+    readAndClose(texts.fileCancel, &texts.fileNameLabel);
+    EXPECT_EQ(presenter.Presenter::ChooseFile({false, "", "", "Text|*.txt"}), std::nullopt);
+    readAndClose(texts.colorCancel, nullptr);
+    EXPECT_EQ(presenter.Presenter::ChooseColor(0), std::nullopt);
+    return texts;
+}
+
+TEST_F(MainWindow, QtsOwnDialogsSpeakTheProgramsLanguage) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"DE", "Abbrechen", "Datei&name:"}, {"es", "Cancelar", "&Nombre de fichero:"},
+        {"pl", "Anuluj", "Nazwa &pliku:"},  {"pt", "Cancelar", "&Nome do arquivo:"},
+        {"en", "Cancel", "File &name:"},
+    };
+    for (const auto& [code, cancel, fileName] : cases) {
+        RestartWith(std::string("[General]\nCurrent_lang=") + code);
+        const QtDialogTexts texts = OpenQtDialogs(dialogs);
+        EXPECT_EQ(texts.fileCancel, cancel) << code;
+        EXPECT_EQ(texts.fileNameLabel, fileName) << code;
+        EXPECT_EQ(texts.colorCancel, cancel) << code;
+    }
+}
+
+TEST_F(MainWindow, ASettingThatBeginsWithUFEFFKeepsIt) {
+    const std::string mark = "\xEF\xBB\xBF"; // only at the very start of the file is it a byte-order mark
+    RestartWith(mark + "[General]\r\nConsole1=" + mark + "ATZ\r\n");
+    EXPECT_THAT(ItemsOf(form->CBConsole), Contains(mark + "ATZ"));
+    Restart();
+    EXPECT_THAT(ItemsOf(form->CBConsole), Contains(mark + "ATZ"));
+    EXPECT_THAT(ReadFile(UTL_PathJoin(SYS_GetPrefsFolder(), "Prefs.ini")),
+                HasSubstr("\r\nConsole1=" + mark + "ATZ\r\n"));
+}
+
+TEST_F(MainWindow, TheBluetoothWizardStartsOnTheFirstBluetoothPort) {
+    EXPECT_EQ(IniFile(UTL_PathJoin(SYS_GetAppFolder(), "Tarnwick.ini")).ReadInteger("Interface", "BTCOM", 0), 65);
+    for (const char* settings : {"[Interface]\nType=2\n", "[Interface]\nType=2\nBTCOM=x\n"}) {
+        RestartWith(settings);
+        std::string shown;
+        dialogs.onForm["FBluetooth"] = [&shown](QDialog& wizard) {
+            shown =
+                (Find<QLineEdit>(wizard, "ECOM")->text() + ' ' + Find<QLabel>(wizard, "LDevice")->text()).toStdString();
+        };
+        Click("BConnect");
+        ASSERT_TRUE(RunUntil([&] { return !shown.empty(); })) << settings;
+        EXPECT_EQ(shown, "65 /dev/rfcomm0") << settings;
+    }
 }
 
 } // namespace
