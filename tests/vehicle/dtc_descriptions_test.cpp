@@ -204,6 +204,7 @@ struct DataFile {
     std::size_t group;
     std::size_t column;
     std::map<std::string, std::string> rows;
+    std::vector<std::string> codes; // as they stand in the file
 };
 
 std::vector<DataFile> ReadDataFiles() {
@@ -216,12 +217,13 @@ std::vector<DataFile> ReadDataFiles() {
                              ".tsv");
             if (!in)
                 continue;
-            DataFile file{group, column, {}};
+            DataFile file{group, column, {}, {}};
             for (std::string line; std::getline(in, line);) {
                 if (line.empty() || line.starts_with('#'))
                     continue;
                 const std::size_t tab = line.find('\t');
                 file.rows[line.substr(0, tab)] = tab == std::string::npos ? "" : line.substr(tab + 1);
+                file.codes.push_back(line.substr(0, tab));
             }
             files.push_back(std::move(file));
         }
@@ -261,6 +263,10 @@ TEST_F(DtcDescriptions, DataFilesAreCompleteAndBuiltIn) {
         for (std::size_t row = 0; row < built.rowCount; ++row)
             builtRows += !built.Entry(row).empty();
         EXPECT_EQ(builtRows, file.rows.size());
+        EXPECT_TRUE(std::is_sorted(
+            file.codes.begin(), file.codes.end(),
+            [](const std::string& a, const std::string& b) { return DTC_FindCode(a) < DTC_FindCode(b); }))
+            << "not in the order of the code list";
 
         for (const auto& [code, text] : file.rows) {
             const auto row = DTC_FindCode(code);
