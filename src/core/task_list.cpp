@@ -56,6 +56,7 @@ void SCH_InitTasks() {
     OEM_Init();
     CNX_Init();
     ATS_Init();
+    DTCDB_InitGrid();
     DTCDB_Init(TR_GetLanguage());
     ADT_Init();
 

@@ -1751,12 +1751,13 @@ constexpr StoredTextTable LANG_StoredDA = LANG_MakeStored({
     {15, "; Begynd et afsnit med navnet på et mærke i kantede parenteser,"},
     {16, "; og skriv derefter én kode pr. linje: koden, et lighedstegn og beskrivelsen."},
     {17, "; <CR> i en beskrivelse begynder en ny linje."},
-    {18, "; Linjer, der begynder med semikolon, er kommentarer."},
-    {19, ";"},
-    {20, "; Eksempel:"},
-    {21, "; [Ford]"},
-    {22, "; P1000=OBD-parathedstestene er ikke gennemført<CR>Kør en tur, og aflæs igen"},
-    {23, ";"},
+    {18, "; Mangler en kode i mærkets eget afsnit, vises den fra alle afsnit, der har den."},
+    {19, "; Linjer, der begynder med semikolon, er kommentarer."},
+    {20, ";"},
+    {21, "; Eksempel:"},
+    {22, "; [Ford]"},
+    {23, "; P1000=OBD-parathedstestene er ikke gennemført<CR>Kør en tur, og aflæs igen"},
+    {24, ";"},
 });
 // clang-format on
 

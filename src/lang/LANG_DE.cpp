@@ -1751,12 +1751,13 @@ constexpr StoredTextTable LANG_StoredDE = LANG_MakeStored({
     {15, "; Beginnen Sie einen Abschnitt mit dem Namen einer Marke in eckigen Klammern"},
     {16, "; und schreiben Sie dann einen Code pro Zeile: den Code, ein Gleichheitszeichen und die Beschreibung."},
     {17, "; <CR> in einer Beschreibung beginnt eine neue Zeile."},
-    {18, "; Zeilen, die mit einem Semikolon beginnen, sind Kommentare."},
-    {19, ";"},
-    {20, "; Beispiel:"},
-    {21, "; [Ford]"},
-    {22, "; P1000=OBD-Bereitschaftstests nicht abgeschlossen<CR>Fahrzeug fahren und erneut auslesen"},
-    {23, ";"},
+    {18, "; Fehlt ein Code im Abschnitt der Marke, zeigt Quenvar ihn aus allen Abschnitten, die ihn enthalten."},
+    {19, "; Zeilen, die mit einem Semikolon beginnen, sind Kommentare."},
+    {20, ";"},
+    {21, "; Beispiel:"},
+    {22, "; [Ford]"},
+    {23, "; P1000=OBD-Bereitschaftstests nicht abgeschlossen<CR>Fahrzeug fahren und erneut auslesen"},
+    {24, ";"},
 });
 // clang-format on
 

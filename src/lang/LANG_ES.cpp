@@ -1751,12 +1751,13 @@ constexpr StoredTextTable LANG_StoredES = LANG_MakeStored({
     {15, "; Comience una sección con el nombre de una marca entre corchetes"},
     {16, "; y escriba después un código por línea: el código, un signo igual y la descripción."},
     {17, "; <CR> en una descripción inicia una línea nueva."},
-    {18, "; Las líneas que empiezan por punto y coma son comentarios."},
-    {19, ";"},
-    {20, "; Ejemplo:"},
-    {21, "; [Ford]"},
-    {22, "; P1000=Pruebas de preparación OBD no completadas<CR>Conduzca el vehículo y repita la lectura"},
-    {23, ";"},
+    {18, "; Un código que falta en la sección de la marca se muestra desde todas las secciones que lo contienen."},
+    {19, "; Las líneas que empiezan por punto y coma son comentarios."},
+    {20, ";"},
+    {21, "; Ejemplo:"},
+    {22, "; [Ford]"},
+    {23, "; P1000=Pruebas de preparación OBD no completadas<CR>Conduzca el vehículo y repita la lectura"},
+    {24, ";"},
 });
 // clang-format on
 

@@ -1751,12 +1751,13 @@ constexpr StoredTextTable LANG_StoredFI = LANG_MakeStored({
     {15, "; Aloita osio kirjoittamalla automerkin nimi hakasulkeisiin"},
     {16, "; ja kirjoita sitten yksi koodi riville: koodi, yhtäsuuruusmerkki ja kuvaus."},
     {17, "; <CR> aloittaa kuvauksessa uuden rivin."},
-    {18, "; Puolipisteellä alkavat rivit ovat kommentteja."},
-    {19, ";"},
-    {20, "; Esimerkki:"},
-    {21, "; [Ford]"},
-    {22, "; P1000=OBD-valmiustestit ovat kesken<CR>Aja ajoneuvolla ja lue koodit uudelleen"},
-    {23, ";"},
+    {18, "; Jos koodi puuttuu merkin omasta osiosta, se näytetään kaikista osioista, joissa se on."},
+    {19, "; Puolipisteellä alkavat rivit ovat kommentteja."},
+    {20, ";"},
+    {21, "; Esimerkki:"},
+    {22, "; [Ford]"},
+    {23, "; P1000=OBD-valmiustestit ovat kesken<CR>Aja ajoneuvolla ja lue koodit uudelleen"},
+    {24, ";"},
 });
 // clang-format on
 

@@ -1751,12 +1751,13 @@ constexpr StoredTextTable LANG_StoredIT = LANG_MakeStored({
     {15, "; Iniziare una sezione con il nome di una marca tra parentesi quadre,"},
     {16, "; poi scrivere un codice per riga: il codice, un segno di uguale e la descrizione."},
     {17, "; <CR> in una descrizione inizia una nuova riga."},
-    {18, "; Le righe che iniziano con un punto e virgola sono commenti."},
-    {19, ";"},
-    {20, "; Esempio:"},
-    {21, "; [Ford]"},
-    {22, "; P1000=Test di prontezza OBD non completati<CR>Guidare il veicolo e ripetere la lettura"},
-    {23, ";"},
+    {18, "; Un codice assente nella sezione della marca viene mostrato da tutte le sezioni che lo contengono."},
+    {19, "; Le righe che iniziano con un punto e virgola sono commenti."},
+    {20, ";"},
+    {21, "; Esempio:"},
+    {22, "; [Ford]"},
+    {23, "; P1000=Test di prontezza OBD non completati<CR>Guidare il veicolo e ripetere la lettura"},
+    {24, ";"},
 });
 // clang-format on
 

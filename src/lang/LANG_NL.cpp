@@ -1751,12 +1751,13 @@ constexpr StoredTextTable LANG_StoredNL = LANG_MakeStored({
     {15, "; Begin een sectie met de naam van een merk tussen vierkante haken"},
     {16, "; en schrijf daarna één code per regel: de code, een isgelijkteken en de beschrijving."},
     {17, "; Met <CR> in een beschrijving begint een nieuwe regel."},
-    {18, "; Regels die met een puntkomma beginnen, zijn commentaar."},
-    {19, ";"},
-    {20, "; Voorbeeld:"},
-    {21, "; [Ford]"},
-    {22, "; P1000=OBD-gereedheidstests niet voltooid<CR>Maak een rit en lees opnieuw uit"},
-    {23, ";"},
+    {18, "; Ontbreekt een code in de sectie van het merk, dan wordt hij getoond uit alle secties die hem bevatten."},
+    {19, "; Regels die met een puntkomma beginnen, zijn commentaar."},
+    {20, ";"},
+    {21, "; Voorbeeld:"},
+    {22, "; [Ford]"},
+    {23, "; P1000=OBD-gereedheidstests niet voltooid<CR>Maak een rit en lees opnieuw uit"},
+    {24, ";"},
 });
 // clang-format on
 

@@ -1751,12 +1751,13 @@ constexpr StoredTextTable LANG_StoredNO = LANG_MakeStored({
     {15, "; Start en del med navnet på et merke i hakeparenteser,"},
     {16, "; og skriv deretter én kode per linje: koden, et likhetstegn og beskrivelsen."},
     {17, "; <CR> i en beskrivelse starter en ny linje."},
-    {18, "; Linjer som begynner med semikolon, er kommentarer."},
-    {19, ";"},
-    {20, "; Eksempel:"},
-    {21, "; [Ford]"},
-    {22, "; P1000=OBD-beredskapstestene er ikke fullført<CR>Kjør en tur og les av på nytt"},
-    {23, ";"},
+    {18, "; Mangler en kode i merkets egen del, vises den fra alle deler som har den."},
+    {19, "; Linjer som begynner med semikolon, er kommentarer."},
+    {20, ";"},
+    {21, "; Eksempel:"},
+    {22, "; [Ford]"},
+    {23, "; P1000=OBD-beredskapstestene er ikke fullført<CR>Kjør en tur og les av på nytt"},
+    {24, ";"},
 });
 // clang-format on
 

@@ -1751,12 +1751,13 @@ constexpr StoredTextTable LANG_StoredPL = LANG_MakeStored({
     {15, "; Zacznij sekcję od nazwy marki w nawiasach kwadratowych,"},
     {16, "; a następnie wpisz po jednym kodzie w wierszu: kod, znak równości i opis."},
     {17, "; <CR> w opisie rozpoczyna nowy wiersz."},
-    {18, "; Wiersze zaczynające się od średnika są komentarzami."},
-    {19, ";"},
-    {20, "; Przykład:"},
-    {21, "; [Ford]"},
-    {22, "; P1000=Testy gotowości OBD nie zostały ukończone<CR>Wykonaj jazdę i odczytaj ponownie"},
-    {23, ";"},
+    {18, "; Kod, którego brak w sekcji marki, jest pokazywany ze wszystkich sekcji, które go zawierają."},
+    {19, "; Wiersze zaczynające się od średnika są komentarzami."},
+    {20, ";"},
+    {21, "; Przykład:"},
+    {22, "; [Ford]"},
+    {23, "; P1000=Testy gotowości OBD nie zostały ukończone<CR>Wykonaj jazdę i odczytaj ponownie"},
+    {24, ";"},
 });
 // clang-format on
 

@@ -1751,12 +1751,13 @@ constexpr StoredTextTable LANG_StoredPT = LANG_MakeStored({
     {15, "; Comece uma seção com o nome de uma marca entre colchetes"},
     {16, "; e escreva um código por linha: o código, um sinal de igual e a descrição."},
     {17, "; <CR> em uma descrição inicia uma nova linha."},
-    {18, "; As linhas que começam com ponto e vírgula são comentários."},
-    {19, ";"},
-    {20, "; Exemplo:"},
-    {21, "; [Ford]"},
-    {22, "; P1000=Testes de prontidão OBD não concluídos<CR>Rode com o veículo e leia novamente"},
-    {23, ";"},
+    {18, "; Um código ausente da seção da marca é mostrado a partir de todas as seções que o contêm."},
+    {19, "; As linhas que começam com ponto e vírgula são comentários."},
+    {20, ";"},
+    {21, "; Exemplo:"},
+    {22, "; [Ford]"},
+    {23, "; P1000=Testes de prontidão OBD não concluídos<CR>Rode com o veículo e leia novamente"},
+    {24, ";"},
 });
 // clang-format on
 

@@ -1751,12 +1751,13 @@ constexpr StoredTextTable LANG_StoredSV = LANG_MakeStored({
     {15, "; Inled ett avsnitt med namnet på ett märke inom hakparenteser,"},
     {16, "; skriv sedan en kod per rad: koden, ett likhetstecken och beskrivningen."},
     {17, "; <CR> i en beskrivning påbörjar en ny rad."},
-    {18, "; Rader som börjar med semikolon är kommentarer."},
-    {19, ";"},
-    {20, "; Exempel:"},
-    {21, "; [Ford]"},
-    {22, "; P1000=OBD-beredskapstesterna är inte slutförda<CR>Kör fordonet och läs av igen"},
-    {23, ";"},
+    {18, "; Saknas en kod i märkets eget avsnitt visas den från alla avsnitt som har den."},
+    {19, "; Rader som börjar med semikolon är kommentarer."},
+    {20, ";"},
+    {21, "; Exempel:"},
+    {22, "; [Ford]"},
+    {23, "; P1000=OBD-beredskapstesterna är inte slutförda<CR>Kör fordonet och läs av igen"},
+    {24, ";"},
 });
 // clang-format on
 

@@ -37,8 +37,8 @@ void DescribeCode(Line line, bool fromUserFile) {
         Answer(73);
         return;
     }
-    // The program carries no descriptions of its own yet.
-    const std::string description = fromUserFile ? DTCDB_GetUserDescription(code, "All", TR_GetLanguage()) : "";
+    const std::string description = fromUserFile ? DTCDB_GetUserDescription(code, "All", TR_GetLanguage())
+                                                 : DTCDB_GetDescription(code, OEM_MakeName(), TR_GetLanguage());
     SCR_ConsoleAppend(description.empty() ? TR_GetText(150) : description); // "No description available..."
 }
 

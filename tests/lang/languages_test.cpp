@@ -63,7 +63,7 @@ TEST_F(Languages, StoredEntriesAreRestoredAndFallBackToEnglish) {
     TR_SetLanguage("fr");
     EXPECT_EQ(TR_GetStored(8), "Quenvar");
     EXPECT_THAT(TR_GetStored(14), testing::AllOf(StartsWith("; "), HasSubstr("Quenvar"), Not(englishTemplate)));
-    EXPECT_EQ(TR_GetStored(24) + TR_GetStored(85) + TR_GetStored(-1), "");
+    EXPECT_EQ(TR_GetStored(27) + TR_GetStored(85) + TR_GetStored(-1), "");
 }
 
 TEST_F(Languages, EveryTableHasTheShapeOfTheEnglishOne) {
