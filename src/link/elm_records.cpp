@@ -1,6 +1,7 @@
 #include "link/elm_records.h"
 
 #include "core/hex_utils.h"
+#include "core/text_utils.h"
 
 #include <algorithm>
 
@@ -102,7 +103,10 @@ bool ELM_ParseNextFrame(const Frame& frame, const ReplyFormat& format, EcuRespon
 
 } // namespace
 
-std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& lines, const ReplyFormat& format) {
+std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& replyLines, const ReplyFormat& format) {
+    // Some clones write their hexadecimal digits in lower case.
+    std::vector<std::string> lines(replyLines.size());
+    std::ranges::transform(replyLines, lines.begin(), UTL_UpperCase);
     std::vector<Frame> frames;
     for (const std::string& line : lines) {
         const Frame frame = Split(line, format);
@@ -129,7 +133,8 @@ std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& lines, c
     return records;
 }
 
-std::optional<MonitorFrame> ELM_ParseMonitorLine(std::string_view line, ObdProtocol protocol) {
+std::optional<MonitorFrame> ELM_ParseMonitorLine(std::string_view monitorLine, ObdProtocol protocol) {
+    const std::string line = UTL_UpperCase(monitorLine);
     if (line.empty())
         return std::nullopt;
     MonitorFrame frame;

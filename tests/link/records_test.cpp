@@ -102,6 +102,7 @@ TEST(ReplyRecords, MonitorLinesBecomeFrames) {
     } cases[] = {{6, "7E880102030405060708", "000007E8 0102030405060708"},
                  {6, "1230", "00000123 "},
                  {7, "18DAF1102AABB", "18DAF110 AABB"},
+                 {6, "7e8801020304050607aa", "000007E8 01020304050607AA"},
                  {6, "7E88010203", "malformed"},
                  {6, "7E89010203040506070809", "malformed"},
                  {6, "STOP", "malformed"},
