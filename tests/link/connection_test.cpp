@@ -204,6 +204,36 @@ TEST_F(Connection, ACanCarIsFoundWithItsServicesAndPids) {
     ExpectTheReplayToEndTheSame(ConnectionLog());
 }
 
+// As real CAN cars do: every frame is eight bytes long, the last ones padding.
+TEST_F(Connection, ACarThatPadsItsFramesIsReadAsOneThatDoesNot) {
+    SerialAdapter adapter;
+    UseConfiguredPort(adapter);
+    for (auto& [command, reply] : adapter.replies) {
+        if (!reply.starts_with("7E"))
+            continue;
+        std::string padded;
+        for (std::string line : UTL_SplitToList(reply, '\r')) {
+            while (line.size() < 3 + 8 * 3)
+                line += " 55";
+            padded += line + '\r';
+        }
+        reply = padded;
+    }
+    Press("BConnect");
+
+    StringList pids;
+    for (const std::string& line : ConnectionLog()) {
+        if (UTL_Contains(line, "PID : "))
+            pids.push_back(line);
+    }
+    EXPECT_THAT(pids,
+                testing::IsSupersetOf({"- ECU 0x7E8 Mode 1, PID : BE3FA813", "- ECU 0x7E9 Mode 1, PID : 80000000"}));
+    EXPECT_THAT(pids, Each(testing::MatchesRegex(".*PID : [0-9A-F]{8}")));
+    EXPECT_EQ(ConnectionLog().back(), Ready);
+    EXPECT_EQ(ECU_GetVin(0), "1D4GP00R55B123456");
+    EXPECT_THAT(SessionRecords(), testing::IsSupersetOf({"<YC,1,2024,BE3FA813>", "<YC,3,2024,0133>"}));
+}
+
 TEST_F(Connection, ACloneThatEchoesSearchesAndPromptsLateStillConnects) {
     SerialAdapter adapter;
     UseConfiguredPort(adapter);
