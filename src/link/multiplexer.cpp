@@ -174,3 +174,7 @@ std::string LINK_StatusText() {
         return "LAN/Wifi " + TR_GetText(35); // "Connected"
     return PLT_ComDevicePath(link.port) + ' ' + TR_GetText(35) + ' ' + std::to_string(link.rate) + " bauds";
 }
+
+std::string LINK_PortText(std::uint16_t port) {
+    return link.mode == LinkMode::Simulated ? std::to_string(port) + " (simulated)" : COM_PortText(port);
+}

@@ -144,8 +144,10 @@ TEST_F(Connection, TheSimulationConnectsWithoutAnyAdapter) {
     RunTicks(20);
     EXPECT_EQ(SessionRecords().back(), "<LD," + Ready.substr(2) + '>');
 
-    StringList replayed = ConnectionLog(); // a replay shows the banner itself
+    StringList replayed = ConnectionLog(); // a replay shows the banner itself, and the port's device
     std::ranges::replace(replayed, std::string("- Interface DEMO"), std::string("- Interface ELM327v1.4a"));
+    for (std::string& line : replayed)
+        line = UTL_ReplaceAllAnsi(line, "(simulated)", "(/dev/ttyUSB0)");
     ExpectTheReplayToEndTheSame(replayed, 0);
 }
 
