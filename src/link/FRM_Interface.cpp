@@ -3,7 +3,6 @@
 #include "core/system_utils.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
-#include "link/serial_port.h"
 #include "link/usb_discovery.h"
 #include "platform/presenter.h"
 #include "platform/text_codec.h"
@@ -38,7 +37,7 @@ std::string TypeText() {
 std::string PortText() {
     if (IsWifi())
         return OBD_WifiPort() != 0 ? std::to_string(OBD_WifiPort()) + " (" + OBD_WifiAddress() + ')' : "";
-    return OBD_ComPort() != 0 ? "COM" + COM_PortText(OBD_ComPort()) : "";
+    return OBD_ComPort() != 0 ? "COM" + LINK_PortText(OBD_ComPort()) : "";
 }
 
 std::string RateText() {
@@ -46,6 +45,8 @@ std::string RateText() {
 }
 
 std::string DriverText() {
+    if (LINK_Mode() == LinkMode::Simulated)
+        return "simulated"; // whatever device the port names, it is not the one answering
     switch (IsWifi() || OBD_IsBluetooth() ? UsbChip::None : USB_ChipOfComPort(OBD_ComPort())) {
     case UsbChip::Ftdi:
         return "FTDI (FT232)";

@@ -18,7 +18,6 @@
 #include "link/ecu_scan.h"
 #include "link/link_settings.h"
 #include "link/obd_link.h"
-#include "link/serial_port.h"
 #include "link/usb_discovery.h"
 #include "tasks/oem/oem.h"
 #include "ui/FRM_SelectECU.h"
@@ -221,12 +220,12 @@ SM_Result CNX_DetectPorts() {
 
 SM_Result CNX_OpenCom() {
     if (OBD_OpenCom(Port(), Rate()) != 0) {
-        CNX_LogLine(TR_GetText(495) + " COM" + COM_PortText(Port()) + " to " + to_string(Rate()) + " bauds");
+        CNX_LogLine(TR_GetText(495) + " COM" + LINK_PortText(Port()) + " to " + to_string(Rate()) + " bauds");
         CloseLink();
         return NotOpened;
     }
     OBD_SetTransportState(TransportState::Idle);
-    CNX_LogLine(TR_GetTextArg(496, COM_PortText(Port()), to_string(Rate()))); // "Comport XXX opened at YYY baud"
+    CNX_LogLine(TR_GetTextArg(496, LINK_PortText(Port()), to_string(Rate()))); // "Comport XXX opened at YYY baud"
     return Opened;
 }
 
@@ -259,7 +258,7 @@ SM_Result CNX_WaitWifi() {
 
 void CNX_OnBanner(const std::string& banner) {
     if (!UsesWifi()) {
-        CNX_LogLine(TR_GetTextArg(497, COM_PortText(Port()), to_string(Rate()))); // "Comport setting detected..."
+        CNX_LogLine(TR_GetTextArg(497, LINK_PortText(Port()), to_string(Rate()))); // "Comport setting detected..."
         LOG_Record("ZP", {to_string(Port()), to_string(Rate())});
     }
     OBD_SetLinkDescription(IsMode(LinkMode::Simulated) ? "DEMO" : UTL_Trim(banner));

@@ -1,6 +1,7 @@
 #include "link/elm_records.h"
 
 #include "core/hex_utils.h"
+#include "core/text_utils.h"
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ struct Frame {
     std::uint16_t target = EcuResponse::NoHeader;
     std::uint16_t length = 0; // where the header tells it
     std::string_view body;    // on CAN it begins with the frame type
+    bool hex = false;         // else the adapter's own words, such as "NODATA", which are read as a message too
 };
 
 bool HasCanFrames(const ReplyFormat& format) {
@@ -34,7 +36,7 @@ Frame SplitSerialLine(std::string_view line, ObdProtocol protocol) {
     return frame;
 }
 
-Frame Split(std::string_view line, const ReplyFormat& format) {
+Frame SplitHeader(std::string_view line, const ReplyFormat& format) {
     Frame frame;
     if (!format.headersShown) {
         frame.body = line;
@@ -46,6 +48,12 @@ Frame Split(std::string_view line, const ReplyFormat& format) {
     } else if (format.protocol != 0) {
         frame = SplitSerialLine(line, format.protocol);
     }
+    return frame;
+}
+
+Frame Split(std::string_view line, const ReplyFormat& format) {
+    Frame frame = SplitHeader(line, format);
+    frame.hex = UTL_IsHexText(line);
     return frame;
 }
 
@@ -75,34 +83,91 @@ std::size_t RepeatedLength(std::uint8_t service, const ReplyFormat& format) {
     return format.prefixLength + (service == VehicleInfoReply ? 2 : 0);
 }
 
-EcuResponse ELM_ParseSingleFrame(const Frame& frame, const ReplyFormat& format) {
-    const bool can = HasCanFrames(format);
-    const std::string_view message = HEX_Slice(frame.body, can ? 2 : 0);
-    return {frame.header, frame.target, can ? std::uint16_t{HEX_ToByte(frame.body)} : frame.length, HEX_ToByte(message),
+// On CAN the frame's first byte tells how many of the bytes after it are the message ("06": six); the rest of the
+// eight is padding (0x55, 0xAA, 0x00...). A frame that declares more than it holds is malformed.
+std::optional<std::string_view> CanSingleFrameMessage(const Frame& frame) {
+    const std::size_t declared = HEX_ToByte(frame.body);
+    const std::string_view message = HEX_Slice(frame.body, 2);
+    if (declared == 0 || declared > 7 || message.size() < 2 * declared)
+        return std::nullopt;
+    return message.substr(0, 2 * declared);
+}
+
+std::optional<EcuResponse> ELM_ParseSingleFrame(const Frame& frame, const ReplyFormat& format) {
+    if (!HasCanFrames(format)) {
+        return EcuResponse{frame.header, frame.target, frame.length, HEX_ToByte(frame.body),
+                           std::string(DataOf(frame.body, format.prefixLength))};
+    }
+    const auto message = frame.hex ? CanSingleFrameMessage(frame) : HEX_Slice(frame.body, 2);
+    if (!message)
+        return std::nullopt;
+    return EcuResponse{frame.header, frame.target, std::uint16_t{HEX_ToByte(frame.body)}, HEX_ToByte(*message),
+                       std::string(DataOf(*message, format.prefixLength))};
+}
+
+// A long CAN message being put together from its first frame and its consecutive frames.
+struct Assembly {
+    bool growing = true;       // a record that has been cut takes no later line: it would leave a hole
+    std::size_t declared = 0;  // bytes, as the first frame gives them
+    std::size_t received = 0;  // bytes, up to the declared ones
+    std::uint8_t sequence = 1; // of the next consecutive frame, modulo 16
+    bool broken = false;       // a frame is missing, out of order or short
+    bool checked = false;      // a CAN message whose frames are counted
+
+    bool Whole() const { return !checked || (!broken && received >= declared); }
+};
+
+EcuResponse ELM_ParseFirstFrame(const Frame& frame, const ReplyFormat& format, Assembly& assembly) {
+    if (!HasCanFrames(format)) {
+        const std::uint8_t service = HEX_ToByte(frame.body);
+        return {frame.header, frame.target, 0, service,
+                std::string(DataOf(frame.body, RepeatedLength(service, format)))};
+    }
+    const std::uint16_t declared = HEX_ToU16(frame.body) & 0xFFF;
+    std::string_view message = HEX_Slice(frame.body, 4);
+    if (frame.hex) {
+        message = message.substr(0, std::min<std::size_t>(message.size(), 2 * declared) & ~std::size_t{1});
+        assembly = {.declared = declared, .received = message.size() / 2, .checked = true};
+    }
+    return {frame.header, frame.target, declared, HEX_ToByte(message),
             std::string(DataOf(message, format.prefixLength))};
 }
 
-EcuResponse ELM_ParseFirstFrame(const Frame& frame, const ReplyFormat& format) {
-    const bool can = HasCanFrames(format);
-    const std::string_view message = HEX_Slice(frame.body, can ? 4 : 0);
-    const std::uint8_t service = HEX_ToByte(message);
-    return {frame.header, frame.target, static_cast<std::uint16_t>(can ? HEX_ToU16(frame.body) & 0xFFF : 0), service,
-            std::string(DataOf(message, can ? format.prefixLength : RepeatedLength(service, format)))};
+// The bytes a consecutive frame adds, or nothing when it is not the next one or holds less than it must.
+std::optional<std::string_view> CanConsecutiveData(const Frame& frame, Assembly& assembly) {
+    if (assembly.received >= assembly.declared)
+        return std::string_view{}; // one too many: not part of the message
+    const std::size_t expected = std::min<std::size_t>(7, assembly.declared - assembly.received);
+    const std::string_view data = HEX_Slice(frame.body, 2);
+    if (!frame.body.starts_with('2') || HEX_ToU32(HEX_Slice(frame.body, 1), 1) != assembly.sequence ||
+        data.size() < 2 * expected)
+        return std::nullopt;
+    assembly.received += expected;
+    assembly.sequence = (assembly.sequence + 1) % 16;
+    return data.substr(0, 2 * expected);
 }
 
-// False when the line no longer fits.
-bool ELM_ParseNextFrame(const Frame& frame, const ReplyFormat& format, EcuResponse& record) {
-    const std::string_view data =
-        HEX_Slice(frame.body, HasCanFrames(format) ? 2 : RepeatedLength(record.service, format));
-    if (record.data.size() + data.size() >= MaxDataLength)
-        return false;
-    record.data += data;
-    return true;
+void ELM_ParseNextFrame(const Frame& frame, const ReplyFormat& format, EcuResponse& record, Assembly& assembly) {
+    std::string_view data;
+    if (assembly.checked) {
+        const auto consecutive = CanConsecutiveData(frame, assembly);
+        assembly.broken = !consecutive;
+        data = consecutive.value_or(std::string_view{});
+    } else {
+        data = HEX_Slice(frame.body, HasCanFrames(format) ? 2 : RepeatedLength(record.service, format));
+    }
+    if (!assembly.growing || record.data.size() + data.size() >= MaxDataLength)
+        assembly.growing = false;
+    else
+        record.data += data;
 }
 
 } // namespace
 
-std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& lines, const ReplyFormat& format) {
+std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& replyLines, const ReplyFormat& format) {
+    // Some clones write their hexadecimal digits in lower case.
+    std::vector<std::string> lines(replyLines.size());
+    std::ranges::transform(replyLines, lines.begin(), UTL_UpperCase);
     std::vector<Frame> frames;
     for (const std::string& line : lines) {
         const Frame frame = Split(line, format);
@@ -113,23 +178,41 @@ std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& lines, c
         frames.push_back(frame);
     }
 
+    const bool can = HasCanFrames(format);
     std::vector<EcuResponse> records;
-    std::array<bool, ELM_MaxRecords> growing{}; // a record that has been cut takes no later line: it would leave a hole
+    std::array<Assembly, ELM_MaxRecords> assemblies{};
     for (const Frame& frame : frames) {
         const bool single = ELM_IsSingleFrameLine(frame, frames, format);
         const auto record = std::ranges::find(records, frame.header, &EcuResponse::header);
         if (record != records.end()) {
-            bool& grows = growing[record - records.begin()];
-            grows = grows && !single && ELM_ParseNextFrame(frame, format, *record);
-        } else if (records.size() < ELM_MaxRecords) {
-            growing[records.size()] = !single;
-            records.push_back(single ? ELM_ParseSingleFrame(frame, format) : ELM_ParseFirstFrame(frame, format));
+            Assembly& assembly = assemblies[record - records.begin()];
+            if (single || assembly.broken)
+                assembly.growing = false;
+            else
+                ELM_ParseNextFrame(frame, format, *record, assembly);
+        } else if (records.size() < ELM_MaxRecords && !(can && frame.hex && frame.body.starts_with('2'))) {
+            // A consecutive frame without its first frame starts nothing.
+            Assembly& assembly = assemblies[records.size()] = {};
+            if (!single) {
+                records.push_back(ELM_ParseFirstFrame(frame, format, assembly));
+            } else if (auto parsed = ELM_ParseSingleFrame(frame, format)) {
+                assembly.growing = false;
+                records.push_back(std::move(*parsed));
+            }
         }
     }
-    return records;
+
+    // A message with a frame missing is no message: none of it is shown.
+    std::vector<EcuResponse> whole;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (assemblies[i].Whole())
+            whole.push_back(std::move(records[i]));
+    }
+    return whole;
 }
 
-std::optional<MonitorFrame> ELM_ParseMonitorLine(std::string_view line, ObdProtocol protocol) {
+std::optional<MonitorFrame> ELM_ParseMonitorLine(std::string_view monitorLine, ObdProtocol protocol) {
+    const std::string line = UTL_UpperCase(monitorLine);
     if (line.empty())
         return std::nullopt;
     MonitorFrame frame;

@@ -362,6 +362,8 @@ void JudgeReply() {
 }
 
 void ELM_Transport(std::string line) {
+    // What is left of "SEARCHING..." or "BUS INIT: ..." may stand before the first line of the answer.
+    line.erase(0, line.find_first_not_of('.'));
     if (line == ">")
         JudgeReply();
     else if (line.empty() || line == ELM_CommandEchoText())

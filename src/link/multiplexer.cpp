@@ -49,12 +49,17 @@ bool UsesRealPort() {
 }
 
 // All of them: the user may change the mode or the interface between a failed attempt and its Disconnect.
-void CloseSources() {
+void ClosePorts() {
     COM_Close();
     WIFI_Close();
-    DEM_Hangup();
     link.connected = false;
     link.traceLine.clear();
+}
+
+// Once the link has ended nobody reads the simulated adapter, which would go on monitoring into its full buffer.
+void CloseSources() {
+    ClosePorts();
+    DEM_Hangup();
 }
 
 std::uint8_t Opened(std::uint8_t result, const std::string& where, std::uint32_t number) {
@@ -119,8 +124,10 @@ std::uint8_t LINK_OpenWifi(const std::string& address, std::uint32_t port) {
     return Opened(UsesRealPort() ? WIFI_Open(address, port) : 0, address, port);
 }
 
+// The same adapter at a new rate, in the middle of its reset: the simulated one answers that reset all the same.
 std::uint8_t LINK_Reopen(std::uint32_t rate) {
-    LINK_Close();
+    ClosePorts();
+    LOG_Record("FB", {"Aborted"});
     return LINK_OpenCom(link.port, rate);
 }
 
@@ -166,4 +173,8 @@ std::string LINK_StatusText() {
     if (link.wifi)
         return "LAN/Wifi " + TR_GetText(35); // "Connected"
     return PLT_ComDevicePath(link.port) + ' ' + TR_GetText(35) + ' ' + std::to_string(link.rate) + " bauds";
+}
+
+std::string LINK_PortText(std::uint16_t port) {
+    return link.mode == LinkMode::Simulated ? std::to_string(port) + " (simulated)" : COM_PortText(port);
 }

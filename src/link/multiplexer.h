@@ -4,6 +4,7 @@
 
 #include "link/link_types.h"
 
+#include <string>
 #include <string_view>
 
 // Closes whatever was open.
@@ -35,3 +36,5 @@ std::uint8_t LINK_ReadByte();
 
 // For the status bar.
 std::string LINK_StatusText();
+// COM port 1 is "1 (/dev/ttyUSB0)", or "1 (simulated)" while the simulated adapter is the link.
+std::string LINK_PortText(std::uint16_t port);

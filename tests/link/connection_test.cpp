@@ -144,8 +144,10 @@ TEST_F(Connection, TheSimulationConnectsWithoutAnyAdapter) {
     RunTicks(20);
     EXPECT_EQ(SessionRecords().back(), "<LD," + Ready.substr(2) + '>');
 
-    StringList replayed = ConnectionLog(); // a replay shows the banner itself
+    StringList replayed = ConnectionLog(); // a replay shows the banner itself, and the port's device
     std::ranges::replace(replayed, std::string("- Interface DEMO"), std::string("- Interface ELM327v1.4a"));
+    for (std::string& line : replayed)
+        line = UTL_ReplaceAllAnsi(line, "(simulated)", "(/dev/ttyUSB0)");
     ExpectTheReplayToEndTheSame(replayed, 0);
 }
 
@@ -202,6 +204,36 @@ TEST_F(Connection, ACanCarIsFoundWithItsServicesAndPids) {
                                        "<LS,513,3,2,2024,1,1,0,0,0>", "<EP,2,2024,2025>"}));
     EXPECT_THAT(SessionRecords(), Contains(StartsWith("<JF,")).Times(1));
     ExpectTheReplayToEndTheSame(ConnectionLog());
+}
+
+// As real CAN cars do: every frame is eight bytes long, the last ones padding.
+TEST_F(Connection, ACarThatPadsItsFramesIsReadAsOneThatDoesNot) {
+    SerialAdapter adapter;
+    UseConfiguredPort(adapter);
+    for (auto& [command, reply] : adapter.replies) {
+        if (!reply.starts_with("7E"))
+            continue;
+        std::string padded;
+        for (std::string line : UTL_SplitToList(reply, '\r')) {
+            while (line.size() < 3 + 8 * 3)
+                line += " 55";
+            padded += line + '\r';
+        }
+        reply = padded;
+    }
+    Press("BConnect");
+
+    StringList pids;
+    for (const std::string& line : ConnectionLog()) {
+        if (UTL_Contains(line, "PID : "))
+            pids.push_back(line);
+    }
+    EXPECT_THAT(pids,
+                testing::IsSupersetOf({"- ECU 0x7E8 Mode 1, PID : BE3FA813", "- ECU 0x7E9 Mode 1, PID : 80000000"}));
+    EXPECT_THAT(pids, Each(testing::MatchesRegex(".*PID : [0-9A-F]{8}")));
+    EXPECT_EQ(ConnectionLog().back(), Ready);
+    EXPECT_EQ(ECU_GetVin(0), "1D4GP00R55B123456");
+    EXPECT_THAT(SessionRecords(), testing::IsSupersetOf({"<YC,1,2024,BE3FA813>", "<YC,3,2024,0133>"}));
 }
 
 TEST_F(Connection, ACloneThatEchoesSearchesAndPromptsLateStillConnects) {

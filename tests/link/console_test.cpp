@@ -14,9 +14,7 @@
 
 namespace {
 
-struct ConsoleTools : AppFixture {
-    ConsoleTools() { OpenLink(adapter); }
-
+struct ConsoleWindow : AppFixture {
     bool Shows(const std::string& text) const { return form->REConsole->toPlainText().contains(text.c_str()); }
 
     void Play(const std::string& script) {
@@ -42,6 +40,10 @@ struct ConsoleTools : AppFixture {
     QColor ColorOf(const QString& text) const {
         return form->REConsole->document()->find(text).charFormat().foreground().color();
     }
+};
+
+struct ConsoleTools : ConsoleWindow {
+    ConsoleTools() { OpenLink(adapter); }
 
     SerialAdapter adapter;
 };
@@ -236,6 +238,39 @@ TEST_F(ConsoleTools, TheScanListsTheIdentifiersThatTheSelectedUnitAnswers) {
     TypeInConsole("_scanservice");
     EXPECT_TRUE(RunUntil([&] { return Shows("No PID respond"); }));
     EXPECT_EQ(adapter.commands.back(), "2200FF");
+}
+
+struct SimulatedConsole : ConsoleWindow {
+    SimulatedConsole() {
+        dialogs.confirm = true;
+        dialogs.onForm["FSelectMake"] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
+        Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
+        Click("BConnect");
+        EXPECT_TRUE(RunUntil([&] { return form->BBReset->isEnabled(); }, 200'000));
+        dialogs.messages.clear();
+    }
+};
+
+// The simulated adapter has no serial rate to change, but it answers the resets around the rate tests.
+TEST_F(SimulatedConsole, TheSimulatedAdapterAnswersTheResetsOfTheSelfTest) {
+    EXPECT_THAT(SelfTest("_selftest"),
+                testing::IsSupersetOf(
+                    {"Reset at 38400 baud: OK", "Answer to the reset: ELM327v1.4a OK", "Supply voltage: 13.6V OK"}));
+}
+
+// Nobody reads the simulated adapter once the user has disconnected, so it must not go on monitoring into its buffer.
+TEST_F(SimulatedConsole, DisconnectingSilencesTheSimulatedAdapter) {
+    TypeInConsole("ATMA");
+    RunTicks(50);
+    EXPECT_TRUE(Shows("0908FF03130405160708"));
+    Click("BBDisconnect");
+    RunTicks(1000);
+    EXPECT_THAT(dialogs.Texts(), IsEmpty());
+
+    Click("BConnect");
+    ASSERT_TRUE(RunUntil([&] { return form->BBReset->isEnabled(); }, 200'000));
+    EXPECT_THAT(dialogs.Texts(), Not(Contains(HasSubstr("FIFO"))));
+    EXPECT_EQ(ConnectionLog().back(), "- Interface connected and initialized, ready to use");
 }
 
 } // namespace

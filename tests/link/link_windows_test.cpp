@@ -150,4 +150,18 @@ TEST_F(LinkWindows, TheInformationWindowDescribesASerialLink) {
     }
 }
 
+// Whatever the port names, the simulated adapter answers, and the window says so.
+TEST_F(LinkWindows, TheInformationWindowDescribesTheSimulatedAdapter) {
+    PLT_OverrideUsbSerialDevices(std::vector<UsbSerialDevice>{{0x0403, 0x6001, "/dev/ttyUSB0", "", ""}});
+    dialogs.confirm = true;
+    dialogs.onForm["FSelectMake"] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
+    Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
+    Click("BConnect");
+    ASSERT_TRUE(RunUntil([&] { return form->BBReset->isEnabled(); }, 200'000));
+    EXPECT_THAT(LinkValues(), ElementsAre("Connected", "USB", "COM1 (simulated)", "38400", "simulated", "DEMO"));
+    EXPECT_THAT(ConnectionLog(), testing::IsSupersetOf({"- Comport 1 (simulated) opened at 38400 baud",
+                                                        "- Comport setting detected : 1 (simulated) at 38400 baud"}));
+    EXPECT_THAT(ConnectionLog(), Not(Contains(HasSubstr("/dev/"))));
+}
+
 } // namespace

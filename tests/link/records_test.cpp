@@ -67,15 +67,16 @@ TEST(ReplyRecords, EveryLayoutBecomesRecords) {
 }
 
 TEST(ReplyRecords, RecordsAndTheirDataAreBounded) {
+    // 255 bytes: the first frame's 6, 35 consecutive frames of 7 and one of 4.
     StringList units, longAnswer{"7E810FF490201AABBCC"};
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 30; ++i)
         units.push_back(HEX_FromU32(0x700 + i, 3) + "03410512");
-        longAnswer.push_back("7E82100112233445566");
-    }
-    longAnswer.push_back("7E821FF"); // would fit, but not where it belongs
+    for (int i = 1; i <= 35; ++i)
+        longAnswer.push_back("7E82" + HEX_FromU32(i % 16, 1) + "00112233445566");
+    longAnswer.push_back("7E8240011223355"); // would fit, but not where it belongs
 
     EXPECT_EQ(ELM_ParseReply(units, Shown(6)).size(), 8u);
-    EXPECT_EQ(ELM_ParseReply({"7E8064100" + std::string(900, 'A')}, Shown(6)).at(0).data.size(), 255u);
+    EXPECT_EQ(ELM_ParseReply({"86F1104100" + std::string(900, 'A')}, Shown(5)).at(0).data.size(), 255u);
     EXPECT_EQ(ELM_ParseReply(longAnswer, Shown(6)).at(0).data.size(), 8u + 17 * 14);
 }
 
@@ -102,6 +103,7 @@ TEST(ReplyRecords, MonitorLinesBecomeFrames) {
     } cases[] = {{6, "7E880102030405060708", "000007E8 0102030405060708"},
                  {6, "1230", "00000123 "},
                  {7, "18DAF1102AABB", "18DAF110 AABB"},
+                 {6, "7e8801020304050607aa", "000007E8 01020304050607AA"},
                  {6, "7E88010203", "malformed"},
                  {6, "7E89010203040506070809", "malformed"},
                  {6, "STOP", "malformed"},

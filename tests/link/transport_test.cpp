@@ -143,7 +143,10 @@ TEST_F(Transport, RealAdaptersRepliesBecomeRecords) {
         {6, {"\0\0"s + "7E8 04 4", "1 0C 1A F8\r7E9 0", "4 41 0C 00 00\r", "\r", "", "", ">"}, "7E8:1AF8 7E9:0000 "},
         {6, {"SEARCHING...\r", "7E804410C1AF8\r\r>"}, "7E8:1AF8 "},
         {5, {"BUS INIT: ", "...", "OK\r84 F1 10 41 0C 1A F8 E4\r\r>"}, "010:1AF8 "},
-        {6, {std::string(3000, 'A') + "\r>"}, nullptr},
+        {2, {"...48 6B 1A 41 0C 1A F8 10\r\r>"}, "01A:1AF8 "},
+        {6, {"SEARCHING...\r", "...7E8 04 41 0C 1A F8\r.\r\r>"}, "7E8:1AF8 "},
+        {6, {"7e8 04 41 0c 1a f8 \r7e9 04 41 0c 0b 0d\r\r>"}, "7E8:1AF8 7E9:0B0D "},
+        {5, {std::string(3000, 'A') + "\r>"}, nullptr},
         {6, {"NO DATA\r\r>"}, nullptr},
         {5, {"NODATA\r>"}, nullptr},
     };
@@ -163,6 +166,81 @@ TEST_F(Transport, RealAdaptersRepliesBecomeRecords) {
             EXPECT_EQ(Data(), data);
         else
             EXPECT_NE(OBD_Responses().at(0).service, 0x41);
+    }
+}
+
+// CAN pads every frame to eight bytes, with whatever the car likes; the frame's type byte tells what is data.
+TEST_F(Transport, CanPaddingIsNoData) {
+    // clang-format off
+    const struct {
+        ObdProtocol protocol;
+        std::uint8_t service, pid;
+        StringList frames; // identifier first
+        const char* data;
+    } cases[] = {
+        {6, 1, 0x00, {"7E8 06 41 00 BE 3F B8 13", "7E9 06 41 00 80 00 00 01"}, "7E8:BE3FB813 7E9:80000001 "},
+        {7, 1, 0x00, {"18DAF110 06 41 00 BE 3F B8 13"}, "010:BE3FB813 "},
+        {6, 3, OBD_None, {"7E8 02 43 00"}, "7E8:00 "},
+        {6, 3, OBD_None, {"7E8 04 43 01 01 33"}, "7E8:010133 "},
+        {6, 3, OBD_None, {"7E8 10 08 43 03 01 33 02 44", "7E8 21 03 55"}, "7E8:03013302440355 "},
+        {6, 9, 0x02, {"7E8 10 14 49 02 01 31 44 34", "7E8 21 47 50 30 30 52 35 35", "7E8 22 42 31 32 33 34 35 36"},
+         "7E8:013144344750303052353542313233343536 "},
+        {6, 6, 0x01, {"7E8 10 0A 46 01 01 0A 0B B0", "7E8 21 0B B0 0B B0"}, "7E8:010A0BB00BB00BB0 "},
+        {9, 6, 0x01, {"18DAF110 10 0A 46 01 01 0A 0B B0", "18DAF110 21 0B B0 0B B0"}, "010:010A0BB00BB00BB0 "},
+    };
+    // clang-format on
+    for (const auto& [protocol, service, pid, frames, data] : cases) {
+        adapter.script = {};
+        UseProtocol(adapter, protocol);
+        std::vector<EcuResponse> unpadded;
+        for (const char* padding : {"", "55", "AA", "00"}) {
+            for (const char* space : {" ", ""}) {
+                std::string reply;
+                for (const std::string& frame : frames) {
+                    StringList bytes = UTL_SplitToList(frame, ' ');
+                    while (*padding && bytes.size() < 9)
+                        bytes.push_back(padding);
+                    for (const std::string& byte : bytes)
+                        reply += byte + (&byte == &bytes.back() ? "\r" : space);
+                }
+                SCOPED_TRACE(reply);
+                AnswerWith(reply + "\r>");
+                OBD_Request(service, pid);
+                EXPECT_THAT(Outcome(), ElementsAre(EV_Reply));
+                EXPECT_EQ(Data(), data);
+                if (!*padding && *space)
+                    unpadded = OBD_Responses();
+                EXPECT_EQ(OBD_Responses(), unpadded);
+            }
+        }
+    }
+}
+
+// A frame missing, out of order or short, and the message is lost: no VIN is ever made of the wrong bytes.
+TEST_F(Transport, ABrokenCanMessageIsNoMessage) {
+    UseProtocol(adapter, 6);
+    const std::string first = "7E8 10 14 49 02 01 31 44 34\r", second = "7E8 21 47 50 30 30 52 35 35\r",
+                      third = "7E8 22 42 31 32 33 34 35 36\r", other = "7E9 06 41 00 80 00 00 01\r";
+    const std::pair<std::string, const char*> cases[] = {
+        {first + third, nullptr},
+        {first + third + second, nullptr},
+        {first + second + "7E8 23 42 31 32 33 34 35 36\r", nullptr},
+        {first + second + "7E8 22 42 31 32 33 34\r", nullptr},
+        {first + second, nullptr},
+        {second + third, nullptr},
+        {"7E8 06 41 00 BE 3F\r", nullptr}, // declares more than the line holds
+        {"7E8 00 41 00 BE 3F\r", nullptr},
+        {"7E8 08 41 00 BE 3F B8 13 55 55\r", nullptr},
+        {std::string(1000, 'A') + '\r', nullptr},
+        {first + other + third, "7E9:80000001 "},
+        {first + second + third + "7E8 23 55 55 55 55 55 55 55\r", "7E8:013144344750303052353542313233343536 "},
+    };
+    for (const auto& [reply, data] : cases) {
+        SCOPED_TRACE(reply);
+        AnswerWith(reply + "\r>");
+        OBD_Request(9, 2);
+        EXPECT_THAT(Outcome(), ElementsAre(data ? EV_Reply : EV_Failure));
+        EXPECT_EQ(Data(), data ? data : "");
     }
 }
 
@@ -191,12 +269,15 @@ TEST_F(Transport, RecordsAreFoundByHeaderAndNeverStale) {
 
 TEST_F(Transport, TheExtendedAddressShiftsTheLayoutUntilItIsCleared) {
     UseProtocol(adapter, 6);
-    adapter.replies["1A80"] = "612F1035A80AB";
     OBD_SendCmdWithArg(CMD_ATCEA, "12");
-    for (const char* data : {"612:80AB ", "612:5A80AB "}) {
+    // Once it is cleared, the address byte stands where the frame type belongs, and no frame type is F1.
+    const std::pair<const char*, const char*> cases[] = {
+        {"612F1035A80AB", "612:80AB "}, {"612F1035A80AB", ""}, {"612035A80AB", "612:80AB "}};
+    for (const auto& [reply, data] : cases) {
         Outcome();
+        adapter.replies["1A80"] = reply;
         OBD_SendCmdWithArg(CMD_RawRequest, "1A80");
-        Outcome();
+        EXPECT_THAT(Outcome(), ElementsAre(*data ? EV_Reply : EV_Failure));
         EXPECT_EQ(Data(), data);
         OBD_SendCmd(CMD_ATCEAOff);
     }
