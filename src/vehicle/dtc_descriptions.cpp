@@ -42,3 +42,13 @@ std::string DTCDB_GetUserDescription(const std::string& code, const std::string&
     }
     return UTL_ReplaceAll(description, "<CR>", "\r\n");
 }
+
+// replaced by the description tables
+std::string DTCDB_GetDescription(const std::string&, const std::string&, const std::string&) {
+    return {};
+}
+
+// replaced by the description tables
+std::string DTCDB_GetDescriptionEn(const std::string&, const std::string&) {
+    return {};
+}

@@ -11,3 +11,8 @@ void DTCDB_Init(const std::string& language);
 // The description in the make's own section; else those of all sections, each behind its section's name. The file is
 // read at every call, so an edit shows at once.
 std::string DTCDB_GetUserDescription(const std::string& code, const std::string& make, const std::string& language);
+
+// The program's own description of a code, for the make and in the language; empty when it has none.
+std::string DTCDB_GetDescription(const std::string& code, const std::string& make, const std::string& language);
+// The same in English.
+std::string DTCDB_GetDescriptionEn(const std::string& code, const std::string& make);
