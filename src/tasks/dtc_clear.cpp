@@ -91,8 +91,7 @@ SM_Result DTCT_OnEngineSpeed() {
 
 SM_Result DTCT_WarnEngineRunning() {
     // "Engine is running, you need to turn it off before deleting trouble codes." "Do you want to continue?"
-    DLG_DisplayMsg(TR_GetText(51), UTL_ReplaceAll(TR_GetText(137), "XXX", "\r\n"), DlgStyle::YesNo,
-                   DlgParent::Main);
+    DLG_DisplayMsg(TR_GetText(51), UTL_ReplaceAll(TR_GetText(137), "XXX", "\r\n"), DlgStyle::YesNo, DlgParent::Main);
     return SM_Done;
 }
 
@@ -131,7 +130,8 @@ SM_Result DTCT_ReportClear() {
         return SM_Done;
     }
     std::string text = TR_GetText(139); // "Failed to delete trouble codes"
-    if (const std::int32_t reason = NRC_TextId(clearRefusal); clearResult == OBD_NegativeReply && reason != PARAM_NoText)
+    if (const std::int32_t reason = NRC_TextId(clearRefusal);
+        clearResult == OBD_NegativeReply && reason != PARAM_NoText)
         text += " (" + TR_GetText(reason) + ')';
     DLG_DisplayMsg(TR_GetText(177), text, DlgStyle::Warning, DlgParent::Main);
     return SM_Done;

@@ -28,8 +28,8 @@ struct ListSettings {
 
 // In the order of the hook table.
 constexpr ListSettings Lists[] = {
-    {"LVFreeze", 4, 1, false, false}, {"LVSensors", 4, 2, false, false},     {"LVO2Sensors", 7, 1, true, true},
-    {"LVOBDMID", 8, 2, false, true},  {"LVInfos", 3, 1, false, false},       {"LVInfosDetails", 4, 1, false, false},
+    {"LVFreeze", 4, 1, false, false}, {"LVSensors", 4, 2, false, false}, {"LVO2Sensors", 7, 1, true, true},
+    {"LVOBDMID", 8, 2, false, true},  {"LVInfos", 3, 1, false, false},   {"LVInfosDetails", 4, 1, false, false},
 };
 
 } // namespace

@@ -26,7 +26,7 @@ private:
     QTreeWidget* list;
     int summedColumns = 0;
     int widenedColumn = -1;
-    bool clientWidth = false;   // the list's inner width rather than its outer one
+    bool clientWidth = false;     // the list's inner width rather than its outer one
     bool centresCaptions = false; // of the columns whose alignment is centred
     bool emptyNotice = false;
     bool painted = false;

@@ -63,8 +63,8 @@ std::string_view DTC_CanCodeDigits(std::string_view data);
 struct DtcReplyParse {
     bool answered = false; // the reply was the positive one of the service; nothing is read otherwise
     DtcParseResult result = DtcParseResult::Ok;
-    std::uint8_t announced = 0;     // on CAN, the count byte
-    std::size_t digitsRead = 0;     // the digits handed to the parser
+    std::uint8_t announced = 0; // on CAN, the count byte
+    std::size_t digitsRead = 0; // the digits handed to the parser
 };
 
 // Appends the codes of one unit's reply: `service` is the request's (0x03, 0x07, 0x0A), `replyService` the reply's

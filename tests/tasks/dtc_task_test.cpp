@@ -86,10 +86,10 @@ TEST_F(SimulatedCodes, ReadShowsTheCodesTheLampTheCountersAndTheReadiness) {
     // PID 01 8233FF63 and PID 41 00EE7878: a compression-ignition engine in this drive cycle.
     EXPECT_THAT(Grid(form->SGPID01),
                 ElementsAre("Misfire: Not completed", "Fuel system: Not completed", "Components: not supported",
-                            "Catalyst: Not completed", "Heated catalyst: Not completed", "Evaporative system: Completed",
-                            "Secondary air system: Completed", "A/C refrigerant: Completed",
-                            "Oxygen sensor: Not completed", "Oxygen sensor heater: Not completed",
-                            "EGR system: Completed"));
+                            "Catalyst: Not completed", "Heated catalyst: Not completed",
+                            "Evaporative system: Completed", "Secondary air system: Completed",
+                            "A/C refrigerant: Completed", "Oxygen sensor: Not completed",
+                            "Oxygen sensor heater: Not completed", "EGR system: Completed"));
     EXPECT_THAT(Grid(form->SGPID41),
                 ElementsAre("Misfire: not supported", "Fuel system: Not completed", "Components: Not completed",
                             "NMHC catalyst: not supported", "Nox aftertreatment: not supported",
@@ -115,7 +115,7 @@ TEST_F(SimulatedCodes, TheReadinessCellsCarryTheirColours) {
                           state->foreground().color().name().toStdString(), state->font().bold()};
     };
     EXPECT_EQ(colours(2), std::tuple("#c0c0c0", "#c0c0c0", "#000000", false)); // not supported: silver
-    EXPECT_EQ(std::get<2>(colours(0)), "#ff0000");                          // not completed: red, bold
+    EXPECT_EQ(std::get<2>(colours(0)), "#ff0000");                             // not completed: red, bold
     EXPECT_TRUE(std::get<3>(colours(0)));
     EXPECT_EQ(std::get<2>(colours(5)), "#008000"); // completed: green
     EXPECT_EQ(form->SGPID01->item(5, 0)->data(Qt::BackgroundRole), QVariant());
@@ -198,9 +198,9 @@ TEST_F(ScriptedCodes, EveryLayoutOfTheStoredCodesReply) {
     } cases[] = {
         {6, 0x7E8, "7E8 06 43 02 01 00 01 10", {"P0100", "P0110"}},
         {6, 0x7E8, "7E8 02 43 00", {"P0000"}},
-        {6, 0x7E8, "7E8 04 43 03 01 23", {"P0123"}},                       // cut short
-        {6, 0x7E8, "7E8 04 43 40 01 23", {"P0123"}},                       // a count that would wrap
-        {6, 0x7E8, "7E8 06 43 02 C1 23 U1 00", {"U0123", "P0100"}},         // "U1" is no hex: read as 0
+        {6, 0x7E8, "7E8 04 43 03 01 23", {"P0123"}},                // cut short
+        {6, 0x7E8, "7E8 04 43 40 01 23", {"P0123"}},                // a count that would wrap
+        {6, 0x7E8, "7E8 06 43 02 C1 23 U1 00", {"U0123", "P0100"}}, // "U1" is no hex: read as 0
         {5, 0x10, "86 F1 10 43 01 00 01 10 00 00 CC\r86 F1 10 43 01 20 00 00 00 00 CC", {"P0100", "P0110", "P0120"}},
         {3, 0x10, "48 6B 10 43 00 00 81 23 00 00 CC", {"B0123"}},
         {1, 0x10, "41 6B 10 43 01 43 C1 96 00 00 CC", {"P0143", "U0196"}},
