@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTextBlock>
 
 namespace {
 
@@ -128,6 +129,33 @@ TEST_F(ResultLists, TheCopyMenuCopiesACellOrALineAsUnicodeText) {
     }
     form->PMCopyPopup(Find<QWidget>(*form, "LBCode")); // no result list: the last items stay
     EXPECT_EQ(form->PMCopy->actions().size(), 2);
+}
+
+TEST_F(ResultLists, DiagnosticDisplayFunctions) {
+    auto* frames = Find<QComboBox>(*form, "CBFrameIdx");
+    for (const auto& [text, frame] : {std::pair{"Frame 3", 3}, {"Frame 12", 1}, {"Frame", 255}, {"Frame x", 255}}) {
+        frames->setEditable(true);
+        frames->setEditText(text);
+        EXPECT_EQ(SCR_GetFrameIndex(), frame) << text;
+    }
+    SCR_SetMilDistance("12", "");
+    EXPECT_EQ(SCR_GetMilDistance(), "12 ");
+
+    SCR_DtcListAdd("P0100");
+    SCR_DtcListSelect(0);
+    SCR_DtcListSelect(5); // no such item
+    EXPECT_EQ(SCR_DtcListSelected(), 0);
+    SCR_DtcListClear();
+    EXPECT_EQ(SCR_DtcListSelected(), -1);
+
+    SCR_DtcDescAdd("heading", false, true);
+    SCR_DtcDescAdd("bold\r\nsecond", true, false);
+    const QTextDocument* description = Find<QTextEdit>(*form, "REDtcDesc")->document();
+    EXPECT_EQ(description->toPlainText(), "heading\nbold\nsecond");
+    const QTextCharFormat first = description->firstBlock().begin().fragment().charFormat();
+    const QTextCharFormat last = description->lastBlock().begin().fragment().charFormat();
+    EXPECT_TRUE(first.fontUnderline() && first.fontWeight() != QFont::Bold);
+    EXPECT_TRUE(!last.fontUnderline() && last.fontWeight() == QFont::Bold);
 }
 
 } // namespace
