@@ -34,7 +34,8 @@ constexpr ListSettings Lists[] = {
 
 } // namespace
 
-ResultListHeader::ResultListHeader(QTreeWidget* list) : QHeaderView(Qt::Horizontal, list), list(list) {
+ResultListHeader::ResultListHeader(QTreeWidget* list)
+    : QHeaderView(Qt::Horizontal, list), list(list), listViewport(list->viewport()) {
     for (const ListSettings& settings : Lists) {
         if (settings.name == list->objectName().toStdString()) {
             summedColumns = settings.summedColumns;
@@ -45,7 +46,7 @@ ResultListHeader::ResultListHeader(QTreeWidget* list) : QHeaderView(Qt::Horizont
         }
     }
     setObjectName(list->objectName() + "Header");
-    list->viewport()->installEventFilter(this);
+    listViewport->installEventFilter(this);
 }
 
 void ResultListHeader::SetPainted(bool on) {
@@ -95,7 +96,7 @@ void ResultListHeader::paintSection(QPainter* painter, const QRect& rect, int lo
 
 // The notice goes over the empty list's own painting.
 bool ResultListHeader::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list->viewport() && event->type() == QEvent::Paint && painted && emptyNotice &&
+    if (watched == listViewport && event->type() == QEvent::Paint && painted && emptyNotice &&
         list->topLevelItemCount() == 0) {
         QPainter painter(list->viewport());
         const QRect area = list->viewport()->rect();

@@ -24,6 +24,8 @@ protected:
 
 private:
     QTreeWidget* list;
+    // Kept apart from the list: while the list is being destroyed its viewport still receives events.
+    QWidget* listViewport;
     int summedColumns = 0;
     int widenedColumn = -1;
     bool clientWidth = false;     // the list's inner width rather than its outer one
