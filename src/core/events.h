@@ -52,6 +52,9 @@ enum : EventCode {
     EV_StartIdScan = 94,
     EV_ReloadDiagnosis = 95,
     EV_SaveDiagnosis = 96,
+    EV_DiagnosisSaved = 97, // also after a cancel
+    EV_DtcReadEnded = 98,
+    EV_DtcReadRefused = 99, // no link
     EV_EcuChosen = 100,
     EV_RawRequest = 101,
     EV_SetHeader = 102,

@@ -80,6 +80,7 @@ TMainForm::TMainForm() {
 
 TMainForm::~TMainForm() {
     WREAD_Close();
+    SCR_UnhookHeaders();
     DLG_SetParentBounds(DlgParent::Main, nullptr);
     // The controls go after this class has, and some send a last signal then.
     for (QObject* control : findChildren<QObject*>())

@@ -62,6 +62,10 @@ public:
     void BBReadMode6Click();
     void BBReadInfosClick();
     void LVInfosSelectItem();
+    // The copy menu of the six result lists, built for the list's selected row.
+    void PMCopyPopup(QWidget* component);
+    void CopyCellClick();
+    void CopyLineClick();
 
     // The console.
     void BSendClick();
@@ -102,6 +106,7 @@ public:
     QTextEdit* REConsole = nullptr;
     QAction* ECUs1 = nullptr;
     QMenu* Developpermenu1 = nullptr;
+    QMenu* PMCopy = nullptr;
     std::array<QLabel*, 5> StatusPanels{}; // link, transport state, ECU, make, protocol
     QLabel *ITx = nullptr, *IRx = nullptr;
     QTimer* TmrPolling = nullptr;

@@ -2,6 +2,7 @@
 #include "core/resource_images.h"
 #include "core/translation.h"
 #include "platform/text_codec.h"
+#include "ui/list_headers.h"
 #include "ui/main_controls.h"
 
 #include <QApplication>
@@ -155,6 +156,7 @@ struct ListColumn {
 
 QTreeWidget* ResultList(const char* name, std::initializer_list<ListColumn> columns) {
     auto* list = PLT_Named<QTreeWidget>(name);
+    SCR_NewResultListHeader(list);
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setMinimumHeight(60);
@@ -243,7 +245,7 @@ void TMainForm::BuildControls() {
     QApplication::setFont(QFont("Liberation Sans", 9));
     BuildMenu();
     BuildStatusBar();
-    PLT_Named<QMenu>("PMCopy", this);
+    PMCopy = PLT_Named<QMenu>("PMCopy", this);
 
     PageControl1 = PLT_Named<QTabWidget>("PageControl1");
     PageControl1->addTab(BuildConnectionTab(), Text(101));
@@ -270,6 +272,16 @@ void TMainForm::BuildControls() {
         setCell(1, -1, TR_GetText(28));  // "Status"
     }
     SCR_SetLiveButtonStart();
+
+    for (QTreeWidget* list : {LVFreeze, LVSensors, LVO2Sensors, LVOBDMID, LVInfos, LVInfosDetails}) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& position) {
+            PMCopyPopup(list);
+            if (!PMCopy->isEmpty())
+                PMCopy->popup(list->viewport()->mapToGlobal(position));
+        });
+    }
+    SCR_HookHeaders();
 }
 
 void TMainForm::BuildMenu() {

@@ -3,6 +3,7 @@
 #include "core/resource_images.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
+#include "tasks/dtc_task.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
 #include "ui/main_controls.h"
@@ -42,15 +43,6 @@ void Write(QTextEdit* box, QString text, MsgKind kind, bool bold, bool asLine) {
 
     if (following)
         scrollBar->setValue(scrollBar->maximum());
-}
-
-void SetGridCell(QTableWidget* grid, int column, int row, const std::string& text) {
-    if (column >= grid->columnCount() || row < -1 || row >= grid->rowCount())
-        return;
-    if (row == -1)
-        grid->setHorizontalHeaderItem(column, new QTableWidgetItem(ToQt(text)));
-    else
-        grid->setItem(row, column, new QTableWidgetItem(ToQt(text)));
 }
 
 void SCR_UpdateLiveButton(bool running) {
@@ -201,18 +193,6 @@ bool SCR_ConsoleSaveToFile(const std::string& path) {
     return PLT_WriteFile(path, text.replace('\n', "\r\n").toStdString());
 }
 
-void SCR_Pid01SetCell(std::uint16_t column, std::int16_t row, const std::string& text) {
-    SetGridCell(MainForm->SGPID01, column, row, text);
-}
-
-void SCR_Pid41SetCell(std::uint16_t column, std::int16_t row, const std::string& text) {
-    SetGridCell(MainForm->SGPID41, column, row, text);
-}
-
-void SCR_SetMilLamp(std::uint8_t state, std::int32_t kind) {
-    RES_ShowMilState(state, kind, MainForm->IMil);
-}
-
 void SCR_SetLiveButtonStart() {
     SCR_UpdateLiveButton(false);
 }
@@ -242,7 +222,7 @@ void MAIN_ResetView() {
 
 // Each task that owns a result tab has its _ClearDisplay called from here.
 void MAIN_RefreshAllTabs() {
-    SCR_SetMilLamp(2, 0);
+    DTCT_ClearDisplay();
     OBD_PostLinkEvent(EV_FirstTab + MainForm->PageControl1->currentIndex());
 }
 

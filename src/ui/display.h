@@ -79,6 +79,63 @@ void SCR_O2ChoiceSelect(std::uint16_t index);
 void SCR_SetO2Picture(std::uint8_t picture);
 void SCR_SetO2PictureButtons(bool visible);
 
+// ---- The Diagnostic tab and the code lists of the Advanced-diagnostic tab (display_codes.cpp) ----
+
+// The readiness grids' cells by grid row, 0 being the title row; empty when never written.
+std::string SCR_Pid01GetCell(std::uint16_t column, std::uint16_t row);
+std::string SCR_Pid41GetCell(std::uint16_t column, std::uint16_t row);
+// The page of this drive cycle's readiness.
+void SCR_SetPid41TabVisible(bool visible);
+bool SCR_IsPid41TabVisible();
+// Both readiness grids and their heading.
+void SCR_SetMonitorVisible(bool visible);
+
+// The lamp by its picture index, and the index of the one shown.
+void SCR_SetMilImage(std::uint8_t index);
+std::uint8_t SCR_GetMilImage();
+void SCR_SetMilStatus(const std::string& text);
+void SCR_SetDtcConfirmed(const std::string& text);
+std::string SCR_GetDtcConfirmed();
+// `highlight` shows the button that leads to the pending codes.
+void SCR_SetDtcPending(const std::string& text, bool highlight);
+std::string SCR_GetDtcPending();
+void SCR_SetMilDistance(const std::string& value, const std::string& unit);
+std::string SCR_GetMilDistance();
+void SCR_SetMilDuration(const std::string& text);
+std::string SCR_GetMilDuration();
+
+// The three code lists with their descriptions: stored, pending and permanent codes. Selecting from here posts no
+// event, and an index past the last item changes nothing. Selected is -1 when no item is.
+void SCR_DtcListClear();
+void SCR_DtcListAdd(const std::string& text);
+int SCR_DtcListCount();
+void SCR_DtcListSelect(int index);
+int SCR_DtcListSelected();
+void SCR_DtcDescClear();
+// A line of its own in the description, bold and underlined as asked.
+void SCR_DtcDescAdd(const std::string& text, bool bold, bool underline);
+void SCR_LastDtcClear();
+void SCR_LastDtcAdd(const std::string& text);
+void SCR_LastDtcSelect(int index);
+int SCR_LastDtcSelected();
+void SCR_LastDescClear();
+void SCR_LastDescAdd(const std::string& text, bool bold, bool underline);
+void SCR_PermDtcClear();
+void SCR_PermDtcAdd(const std::string& text);
+void SCR_PermDtcSelect(int index);
+int SCR_PermDtcSelected();
+void SCR_PermDescClear();
+void SCR_PermDescAdd(const std::string& text, bool bold, bool underline);
+
+// The digit after "Frame " in the frame chooser; 255 when there is none.
+std::uint8_t SCR_GetFrameIndex();
+
+// The painted column headers of the six result lists, and the notice in an empty detail list (list_headers.cpp).
+void SCR_HookHeaders();
+void SCR_UnhookHeaders();
+
+// ---- end of the Diagnostic tab ----
+
 // Disables the ECU menu and resets every result tab: for a new connection.
 void MAIN_ResetView();
 // Resets every result tab, for example in other units, and posts the event of the tab on show again.

@@ -146,3 +146,4 @@ std::string DTCDB_GetUserDescription(const std::string& code, const std::string&
 std::string DTCDB_ExpandLineBreaks(std::string_view text) {
     return UTL_ReplaceAllAnsi(text, "<CR>", "\r\n");
 }
+

@@ -67,6 +67,36 @@ DtcParseResult DTC_ParseList4(std::string_view digits, std::size_t length, DtcLi
     return AppendRecords(digits.substr(0, length), 4, {.failureType = true, .status = true}, list);
 }
 
+std::size_t DTC_CanExpectedDigits(std::uint8_t count) {
+    return 4 * std::size_t{count} + 2;
+}
+
+std::size_t DTC_CanExpectedBytes(std::uint8_t count) {
+    return 2 * std::size_t{count} + 2;
+}
+
+std::string_view DTC_CanCodeDigits(std::string_view data) {
+    if (data.size() < 2)
+        return {};
+    return data.substr(2, DTC_CanExpectedDigits(HEX_ToByte(data)) - 2);
+}
+
+DtcReplyParse DTC_ParseCodeReply(std::uint8_t service, std::uint8_t replyService, std::string_view data, bool can,
+                                 DtcList& list) {
+    DtcReplyParse parse;
+    if (replyService != (service | 0x40))
+        return parse;
+    parse.answered = true;
+    std::string_view codes = data;
+    if (can) {
+        parse.announced = data.size() >= 2 ? HEX_ToByte(data) : 0;
+        codes = DTC_CanCodeDigits(data);
+    }
+    parse.digitsRead = codes.size();
+    parse.result = DTC_ParseList2(codes, codes.size(), list);
+    return parse;
+}
+
 std::int32_t NRC_TextId(std::uint8_t code) {
     return PARAM_TextInRuns(NegativeResponses, code).value_or(PARAM_NoText);
 }

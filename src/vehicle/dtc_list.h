@@ -46,6 +46,32 @@ DtcParseResult DTC_ParseCounted3(std::string_view digits, std::size_t length, Dt
 // "02FF 01431109": sub-function and mask, then code, failure type and status.
 DtcParseResult DTC_ParseList4(std::string_view digits, std::size_t length, DtcList& list);
 
+// Replies of services 03, 07 and 0A. On CAN the data begins with the number of codes, then two bytes per code:
+//
+//     "02 0123 0456"          CAN: P0123 and P0456
+//     "0123 0456 0000"        the other protocols: groups of four digits, "0000" a filler, one line after another
+//
+// A count byte may promise more than the reply brings; only the codes that are really there are read.
+
+// What a CAN reply announces after its service byte, in digits, its count byte's two included: 4 x count + 2.
+std::size_t DTC_CanExpectedDigits(std::uint8_t count);
+// The message that carries them in bytes, service byte and count byte included: 2 x count + 2.
+std::size_t DTC_CanExpectedBytes(std::uint8_t count);
+// The digits after the count byte, no more than the count announces nor than the data holds.
+std::string_view DTC_CanCodeDigits(std::string_view data);
+
+struct DtcReplyParse {
+    bool answered = false; // the reply was the positive one of the service; nothing is read otherwise
+    DtcParseResult result = DtcParseResult::Ok;
+    std::uint8_t announced = 0; // on CAN, the count byte
+    std::size_t digitsRead = 0; // the digits handed to the parser
+};
+
+// Appends the codes of one unit's reply: `service` is the request's (0x03, 0x07, 0x0A), `replyService` the reply's
+// service byte and `data` what follows it.
+DtcReplyParse DTC_ParseCodeReply(std::uint8_t service, std::uint8_t replyService, std::string_view data, bool can,
+                                 DtcList& list);
+
 // Of a negative response code and of a failure type; the number of an empty text for one that has none.
 std::int32_t NRC_TextId(std::uint8_t code);
 std::int32_t DTC_FailureTypeTextId(std::uint8_t failureType);

@@ -106,7 +106,9 @@ TEST_F(Replay, RecordsPlayOneSecondAfterTheirStampAndOnePerTick) {
     EXPECT_THAT(events, ElementsAre(Pair(43, 3510), Pair(44, 3520), Pair(60, 4010), Pair(73, 5010)));
     EXPECT_EQ(form->PageControl1->currentIndex(), 3);
     EXPECT_EQ(form->CBO2Sensor->currentIndex(), 2);
-    EXPECT_THAT(dialogs.Texts(), ElementsAre("Replay is over!"));
+    // The trouble-code task takes the replayed read and clear, and refuses both: no link was opened.
+    EXPECT_THAT(dialogs.Texts(), ElementsAre("Interface not connected", StartsWith("This will reset the MIL"),
+                                             "Interface not connected", "Replay is over!"));
 }
 
 TEST_F(Replay, EachRunInAFileHasItsOwnKeyAndClock) {

@@ -294,7 +294,11 @@ TEST_F(MainWindow, DisplayFunctionsIgnoreWhatIsOutOfRange) {
     SCR_Pid41SetCell(1, 10, "past the last");
     SCR_Pid41SetCell(2, 0, "past the last");
     EXPECT_EQ(form->SGPID01->item(10, 1)->text(), "last");
-    EXPECT_EQ(form->SGPID41->item(1, 0), nullptr);
+    for (int row = 0; row < form->SGPID41->rowCount(); ++row) {
+        for (int column = 0; column < form->SGPID41->columnCount(); ++column)
+            EXPECT_EQ(SCR_Pid41GetCell(column, row + 1), form->SGPID41->item(row, column)->text().toStdString());
+    }
+    EXPECT_THAT(form->SGPID41->findItems("past the last", Qt::MatchExactly), IsEmpty());
     EXPECT_EQ(form->SGPID41->horizontalHeaderItem(1)->text(), "Status");
 }
 

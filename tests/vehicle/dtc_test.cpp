@@ -59,6 +59,45 @@ TEST_F(TroubleCodes, AFullListKeepsWhatFitsAndReportsTheLoss) {
     EXPECT_EQ(list.count + list.confirmedCount + list.entries[59].code, 0);
 }
 
+// The count byte of a CAN reply is believed only as far as the data goes, and never wraps: 0x40 codes are 258 digits.
+TEST_F(TroubleCodes, CodeRepliesReadTheCodesThatAreThere) {
+    const struct {
+        std::uint8_t replyService;
+        std::string_view data;
+        bool can;
+        std::vector<std::uint16_t> codes;
+        std::uint8_t announced = 0;
+        bool answered = true;
+    } cases[] = {
+        // clang-format off
+        {0x43, "0201230456",        true,  {0x0123, 0x0456}, 2},
+        {0x43, "020123",            true,  {0x0123}, 2},
+        {0x43, "01012304560789",    true,  {0x0123}, 1},
+        {0x43, "00",                true,  {}, 0},
+        {0x43, "0",                 true,  {}, 0},
+        {0x43, "4001230456",        true,  {0x0123, 0x0456}, 0x40},
+        {0x43, "FF0123",            true,  {0x0123}, 0xFF},
+        {0x43, "012300000456",      false, {0x0123, 0x0456}},
+        {0x47, "0201230456",        true,  {}, 0, false},
+        {0x7F, "0322",              false, {}, 0, false},
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.data);
+        DtcList list;
+        const DtcReplyParse parse = DTC_ParseCodeReply(0x03, c.replyService, c.data, c.can, list);
+        std::vector<std::uint16_t> codes;
+        for (const DtcEntry& entry : list.Codes())
+            codes.push_back(entry.code);
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(parse.answered, c.answered);
+        EXPECT_EQ(parse.announced, c.announced);
+    }
+    EXPECT_EQ(DTC_CanExpectedDigits(0x40), 258u);
+    EXPECT_EQ(DTC_CanExpectedBytes(0xFF), 512u);
+    EXPECT_EQ(DTC_CanCodeDigits("02012304560789"), "01230456");
+}
+
 TEST_F(TroubleCodes, Texts) {
     const std::pair<std::uint8_t, int> responses[] = {{0x10, 1534}, {0x33, 1541}, {0x73, 2}, {0x78, 1559}, {0x7F, 2}};
     for (const auto& [code, text] : responses)
