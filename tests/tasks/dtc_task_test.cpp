@@ -97,8 +97,8 @@ TEST_F(SimulatedCodes, ReadShowsTheCodesTheLampTheCountersAndTheReadiness) {
                             "PM filter: Not completed", "EGR and/or VVT system: not supported", ": "));
     EXPECT_TRUE(SCR_IsPid41TabVisible());
     EXPECT_EQ(SCR_Pid01GetCell(0, 0), "Description");
-    // Without descriptions of its own the program says so; freeze frames were not asked for.
-    EXPECT_THAT(Description(), ElementsAre("No description available for this trouble code", " ",
+    // The first code's built-in description; freeze frames were not asked for.
+    EXPECT_THAT(Description(), ElementsAre("Mass or volume air flow sensor A circuit", " ",
                                            "Engine state when the fault(s) appeared", "No data available"));
     EXPECT_THAT(dialogs.messages, IsEmpty());
     for (const QWidget* window : QApplication::topLevelWidgets())
