@@ -1,4 +1,5 @@
-// Measures what the program's speed depends on. Run by hand: build/app/quenvar_bench
+// Measures what the program's speed depends on. Run by hand: build/app/quenvar_bench, or with "link" for the link's
+// idle cost and reply delay alone (link_bench.cpp).
 #include "core/event_queue.h"
 #include "core/scheduler.h"
 #include "link/obd_link.h"
@@ -125,6 +126,8 @@ double ProcessorPercent() {
 
 } // namespace
 
+void BENCH_Link(TMainForm& form);
+
 int main(int argc, char** argv) {
     const QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
@@ -137,6 +140,10 @@ int main(int argc, char** argv) {
     std::optional<TMainForm> form;
     Report("start-up", Microseconds([&] { form.emplace().show(); }) / 1000, "ms");
     SCH_Enable();
+    if (argc > 1 && std::string_view(argv[1]) == "link") {
+        BENCH_Link(*form);
+        return 0;
+    }
     MeasureEvents();
     Report("processor, idle without a link", ProcessorPercent(), "%", "(under 1)");
     MeasureTicks(*form);
@@ -146,8 +153,11 @@ int main(int argc, char** argv) {
         OBD_OpenCom(1, 500000) != 0)
         return EXIT_FAILURE;
     OBD_SetTransportState(TransportState::Idle);
-    Report("processor, idle with a serial link", ProcessorPercent(), "%", "(under 3)");
+    Report("processor, idle with a serial link", ProcessorPercent(), "%", "(under 1.5)");
     MeasureParsing(adapter);
+    OBD_SetTransportState(TransportState::Closed);
+    OBD_CloseLink();
+    BENCH_Link(*form);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -113,13 +113,14 @@ void SCH_Tick100ms() {
         Run(scheduler.jobs.every100ms);
 }
 
-void SCH_FastLinkPoll() {
+bool SCH_FastLinkPoll() {
     if (!MayRun() || !fastPollSwitch || !scheduler.jobs.linkPoll)
-        return;
+        return false;
     scheduler.running = true;
     scheduler.fastPollLatch = true;
     scheduler.jobs.linkPoll();
     scheduler.running = false;
+    return true;
 }
 
 SCH_Timings SCH_GetTimings() {

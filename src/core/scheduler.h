@@ -1,5 +1,7 @@
 // The cooperative scheduler. Everything runs on the GUI thread: a 10 ms tick that takes one event and steps every task
-// once, a 100 ms tick, and a 1 ms poll that takes over reading the link. What they run is listed in task_list.cpp.
+// once, a 100 ms tick, and the fast link poll, which the main window runs as soon as the adapter's port has bytes and
+// again after every tick (for the time-outs, and for the simulated adapter and the replay, which have no port). What
+// they run is listed in task_list.cpp.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,7 @@ using SCH_Job = std::function<void()>;
 
 struct SCH_Jobs {
     std::vector<SCH_Job> tasks;      // every tick, in this order
-    SCH_Job linkPoll;                // by the 1 ms poll, or else by the tick after the tasks
+    SCH_Job linkPoll;                // by the fast poll once it has run, or else by the tick after the tasks
     std::vector<SCH_Job> afterPoll;  // every tick, last
     std::vector<SCH_Job> everySixth; // the slow displays
     std::vector<SCH_Job> every100ms;
@@ -41,6 +43,8 @@ public:
     SchedulerPause& operator=(const SchedulerPause&) = delete;
 };
 
+// The setting "Thread_1ms". Off, the link is polled by the tick alone; on, the first fast poll takes the link over from
+// the tick until it is switched off.
 void SCH_EnableFastPoll();
 void SCH_DisableFastPoll();
 bool SCH_IsFastPollEnabled();
@@ -48,6 +52,7 @@ bool SCH_IsFastPollEnabled();
 // None of the three runs inside another, even from the event loop of a window that a task has opened.
 void SCH_Tick();
 void SCH_Tick100ms();
-void SCH_FastLinkPoll();
+// False when it did not poll: paused, inside a tick or another poll, or switched off.
+bool SCH_FastLinkPoll();
 
 SCH_Timings SCH_GetTimings();

@@ -63,7 +63,7 @@ std::string PREFS_GetProtocolName();
 void PREFS_SetGearSpeed(std::uint8_t gear, float speed);
 float PREFS_GetGearSpeed(std::uint8_t gear);
 
-// Also switches the scheduler's 1 ms link poll.
+// Also switches the scheduler's fast link poll.
 void PREFS_SetThread1ms(bool value);
 bool PREFS_GetThread1ms();
 

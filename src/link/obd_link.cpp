@@ -3,6 +3,8 @@
 #include "core/dialogs.h"
 #include "core/event_queue.h"
 #include "core/translation.h"
+#include "link/connection_log.h"
+#include "link/serial_port.h"
 
 namespace {
 
@@ -11,7 +13,41 @@ std::string linkDescription;
 std::string adapterId;
 bool errorDisplay = true;
 
+bool UsesRealPort() {
+    return OBD_LinkMode() != LinkMode::Simulated && OBD_LinkMode() != LinkMode::Replay;
+}
+
+bool RealPortLost() {
+    if (!UsesRealPort())
+        return false;
+    return linkType == LinkType::Wifi ? WIFI_HasDropped() : COM_HasFailed();
+}
+
+// The transport stays up, as it does for a link closed under it, so that a task's next command ends with its own
+// time-out rather than being refused for ever. A keep-alive in flight is left to its time-out, which sends the command
+// parked behind it.
+void OBD_LinkLost() {
+    const bool unanswered = OBD_TransportState() > TransportState::Idle && !OBD_IsOutstanding(CMD_KeepAlive);
+    OBD_CloseLink();
+    CNX_LogError(TR_GetText(165)); // "Interface not connected"
+    if (unanswered) {
+        OBD_SetTransportState(TransportState::Idle);
+        OBD_PostLinkEvent(EV_Failure);
+    }
+}
+
 } // namespace
+
+void OBD_LinkPoll() {
+    // What arrived before the hang-up is read first.
+    ELM_Poll();
+    if (OBD_IsConnected() && RealPortLost())
+        OBD_LinkLost();
+}
+
+bool OBD_IsLinkOpen() {
+    return LINK_IsOpen() && (!UsesRealPort() || linkType == LinkType::Wifi || COM_IsOpen());
+}
 
 void OBD_LinkInit() {
     ELM_Reset();

@@ -44,8 +44,15 @@ SM_Action OBD_Sending(ElmCommand command);
 SM_Action OBD_Sending(ElmCommand command, const std::string& argument);
 SM_State OBD_CommandState(std::uint8_t number, SM_Action send, std::uint8_t next, SM_Action onReply = SM_ActionDone);
 
+// Reads what the adapter sent, ends a command whose time is up, and closes a port that has hung up or failed at once:
+// the connection log says so, the status bar and the interface window show the link as not connected, and a command
+// still waiting for its reply ends with EV_Failure. The port stays closed until the next connection.
+void OBD_LinkPoll();
+// Simulated and replayed links are always open; a Wifi link once the socket is connected; a serial one while its
+// port is.
+bool OBD_IsLinkOpen();
+
 // clang-format off
-inline void OBD_LinkPoll() { ELM_Poll(); }
 inline void OBD_SetLinkMode(LinkMode mode) { LINK_SetMode(mode); }
 inline LinkMode OBD_LinkMode() { return LINK_Mode(); }
 inline std::string OBD_LinkStatusText() { return LINK_StatusText(); }
@@ -53,7 +60,6 @@ inline std::uint8_t OBD_OpenCom(std::uint16_t port, std::uint32_t rate) { return
 inline std::uint8_t OBD_OpenWifi(const std::string& address, std::uint32_t port) {
     return LINK_OpenWifi(address, port);
 }
-inline bool OBD_IsLinkOpen() { return LINK_IsOpen(); }
 inline void OBD_CloseLink() { LINK_Close(); }
 inline std::uint16_t OBD_ComPort() { return LINK_Port(); }
 inline std::uint32_t OBD_ComBaud() { return LINK_Baud(); }

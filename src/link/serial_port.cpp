@@ -16,6 +16,14 @@ void COM_Close() {
     current.ClosePort();
 }
 
+bool COM_IsOpen() {
+    return current.IsOpen();
+}
+
+bool COM_HasFailed() {
+    return current.HasFailed();
+}
+
 std::int32_t COM_BytesAvailable() {
     return current.BytesInQueue();
 }

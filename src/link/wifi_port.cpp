@@ -26,6 +26,10 @@ bool WIFI_IsOpen() {
     return WifiSocket.IsConnected();
 }
 
+bool WIFI_HasDropped() {
+    return WifiSocket.HasDropped();
+}
+
 void WIFI_Close() {
     WifiSocket.Close();
 }

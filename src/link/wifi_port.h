@@ -11,6 +11,8 @@ void WIFI_Init();
 std::uint8_t WIFI_Open(const std::string& address, std::uint32_t port);
 // Also false once the adapter has closed the connection.
 bool WIFI_IsOpen();
+// The adapter closed a connection that was made; WIFI_Close and WIFI_Open forget it.
+bool WIFI_HasDropped();
 void WIFI_Close();
 std::int32_t WIFI_BytesAvailable();
 std::uint8_t WIFI_ReadByte();

@@ -19,6 +19,9 @@ public:
 
     bool OpenPort(std::uint16_t port, std::uint32_t rate);
     void ClosePort();
+    bool IsOpen() const { return stream.IsOpen(); }
+    // Unplugged, or its far end gone: a USB adapter pulled out, a Bluetooth link dropped, a closed pseudo-terminal.
+    bool HasFailed() const { return stream.HasFailed(); }
     int BytesInQueue() const { return stream.BytesInQueue(); }
     std::uint8_t ReadByte() { return stream.ReadByte(); }
     bool WriteBytes(std::string_view bytes) { return stream.Write(bytes); }

@@ -24,13 +24,24 @@ bool TcpSocket::Connect(const std::string& address, std::uint32_t port) {
 
 void TcpSocket::Close() {
     stream.Reset();
+    established = dropped = false;
 }
 
 bool TcpSocket::IsConnected() {
     pollfd state{stream.Descriptor(), POLLOUT | POLLRDHUP, 0};
     if (!stream.IsOpen() || poll(&state, 1, 0) != 1)
         return false;
-    if (state.revents & (POLLERR | POLLHUP | POLLRDHUP) && stream.BytesInQueue() == 0)
+    if (stream.HasFailed()) {
+        const bool lost = established;
         Close();
-    return stream.IsOpen();
+        dropped = lost; // a refused connection is no dropped one
+        return false;
+    }
+    established = true;
+    return true;
+}
+
+bool TcpSocket::HasDropped() {
+    IsConnected();
+    return dropped;
 }

@@ -12,6 +12,8 @@ public:
     void Close();
     // False while connecting, after a refusal, and once the peer has closed and all it sent has been read.
     bool IsConnected();
+    // The connection was made and the peer has closed it since; Close and Connect forget it.
+    bool HasDropped();
 
     int BytesInQueue() const { return stream.BytesInQueue(); }
     std::uint8_t ReadByte() { return stream.ReadByte(); }
@@ -19,4 +21,6 @@ public:
 
 private:
     ByteStream stream;
+    bool established = false;
+    bool dropped = false;
 };

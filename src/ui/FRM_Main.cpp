@@ -19,6 +19,7 @@
 #include "link/obd_link.h"
 #include "link/replay.h"
 #include "link/script_player.h"
+#include "platform/byte_stream.h"
 #include "platform/text_codec.h"
 #include "ui/FRM_About.h"
 #include "ui/FRM_SelectECU.h"
@@ -79,6 +80,7 @@ TMainForm::TMainForm() {
 }
 
 TMainForm::~TMainForm() {
+    PLT_SetReadableHandler({});
     WREAD_Close();
     SCR_UnhookHeaders();
     DLG_SetParentBounds(DlgParent::Main, nullptr);
@@ -115,24 +117,26 @@ void TMainForm::B() {
     SCR_SetO2Picture(0);
 }
 
+// A reply is taken as soon as its bytes arrive: the serial port's or the Wifi socket's descriptor wakes the fast poll,
+// on this thread, while the link is open. A 1 ms timer would cost more than everything else the idle program does.
 void TMainForm::SYS_StartHiResTimer() {
     TmrPolling = NewTimer(this, "TmrPolling", 10, Qt::PreciseTimer);
     Tmr100ms = NewTimer(this, "Tmr100ms", 100, Qt::PreciseTimer);
-    TmrLinkPoll = NewTimer(this, "TmrLinkPoll", 1, Qt::PreciseTimer);
     connect(TmrPolling, &QTimer::timeout, this, &TMainForm::TB);
     connect(Tmr100ms, &QTimer::timeout, this, &TMainForm::TA);
-    connect(TmrLinkPoll, &QTimer::timeout, this, SCH_FastLinkPoll);
+    PLT_SetReadableHandler(SCH_FastLinkPoll);
     TmrPolling->start();
     Tmr100ms->start();
 }
 
 void TMainForm::TB() {
     SCH_Tick();
-    // Waking up every millisecond costs more than all the rest, so it happens only when there is a link to read.
-    if (!OBD_IsConnected() || !SCH_IsFastPollEnabled())
-        TmrLinkPoll->stop();
-    else if (!TmrLinkPoll->isActive())
-        TmrLinkPoll->start();
+    // Once the fast poll has taken the link over, the tick leaves the poll to it: time-outs, and the simulated adapter
+    // and the replay, which have no descriptor to wake it, are polled from here.
+    SCH_FastLinkPoll();
+    // A port whose bytes could not be read (the scheduler paused, or the poll switched off) was left alone meanwhile.
+    if (SCH_IsEnabled() && SCH_IsFastPollEnabled())
+        PLT_RearmReadable();
 }
 
 void TMainForm::TA() {
@@ -160,7 +164,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::D() {
     // First, so that nothing polls a closed link or writes to a closed log.
     SCH_Disable();
-    for (QTimer* timer : {TmrPolling, Tmr100ms, TmrLinkPoll})
+    PLT_SetReadableHandler({});
+    for (QTimer* timer : {TmrPolling, Tmr100ms})
         timer->stop();
     WREAD_Close();
 

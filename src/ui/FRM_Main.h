@@ -111,7 +111,6 @@ public:
     QLabel *ITx = nullptr, *IRx = nullptr;
     QTimer* TmrPolling = nullptr;
     QTimer* Tmr100ms = nullptr;
-    QTimer* TmrLinkPoll = nullptr; // 1 ms; runs only while a link is open
 
     int shownTab = TAB_Connection;
     bool liveReadingRuns = false;

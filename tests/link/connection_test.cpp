@@ -275,9 +275,11 @@ TEST_F(Connection, AWifiAdapterIsReachedAtTheAddressOfTheSettings) {
     EXPECT_EQ(ConnectionLog().back(), Ready);
     EXPECT_EQ(Tags(), "ET XY GE UD LW MD YC LS EP HE ");
     EXPECT_EQ(PREFS_GetLastComPort(), 1);
+    const StringList connected = ConnectionLog();
     adapter.HangUp();
     EXPECT_TRUE(RunUntil([&] { return form->StatusPanels[1]->text() == " Interface not connected"; }));
-    ExpectTheReplayToEndTheSame(ConnectionLog());
+    EXPECT_EQ(ConnectionLog().back(), "- Interface not connected");
+    ExpectTheReplayToEndTheSame(connected); // a replay has no adapter to lose
 }
 
 TEST_F(Connection, AnUnansweredResetOnWifiDoesNotFallIntoPortDetection) {

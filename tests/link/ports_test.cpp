@@ -86,6 +86,31 @@ TEST_F(Ports, AWifiLinkIsDownOnceThePeerHasClosed) {
     LINK_WriteLine("ATRV\r"); // no SIGPIPE
 }
 
+TEST_F(Ports, APortHasFailedOnlyOnceItsFarEndHasGone) {
+    SerialAdapter serial;
+    ASSERT_EQ(COM_Open(1, 38400), 0);
+    EXPECT_FALSE(COM_HasFailed());
+    serial.HangUp();
+    EXPECT_TRUE(COM_HasFailed());
+    EXPECT_EQ(COM_BytesAvailable(), 0);
+    COM_WriteString("ATZ\r");
+    COM_Close();
+    EXPECT_FALSE(COM_HasFailed());
+
+    WIFI_Open("127.0.0.1", WifiAdapter().port);
+    EXPECT_FALSE(RunUntil(WIFI_HasDropped, 200)); // refused is not dropped
+    WifiAdapter wifi;
+    Attach(wifi);
+    WIFI_Open("127.0.0.1", wifi.port);
+    ASSERT_TRUE(RunUntil(WIFI_IsOpen));
+    RunTicks(1); // the adapter takes the connection
+    EXPECT_FALSE(WIFI_HasDropped());
+    wifi.HangUp();
+    EXPECT_TRUE(WIFI_HasDropped());
+    WIFI_Close();
+    EXPECT_FALSE(WIFI_HasDropped());
+}
+
 TEST_F(Ports, ClosingReachesThePortAfterAChangeOfMode) {
     SerialAdapter adapter;
     ASSERT_EQ(LINK_OpenCom(1, 38400), 0);

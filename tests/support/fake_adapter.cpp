@@ -88,6 +88,10 @@ void SerialAdapter::Send(const std::string& bytes) {
         std::this_thread::yield();
 }
 
+void SerialAdapter::HangUp() {
+    close(std::exchange(fd, -1));
+}
+
 std::uint32_t SerialAdapter::Rate() const {
     termios line{};
     tcgetattr(programEnd, &line);

@@ -50,6 +50,8 @@ public:
     ~SerialAdapter() override;
 
     void Send(const std::string& bytes) override;
+    // As an unplugged adapter: the terminal's master side closes, and the program's end hangs up.
+    void HangUp();
     std::uint32_t Rate() const; // as the program has set it
     std::string path;
 

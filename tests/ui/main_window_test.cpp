@@ -239,16 +239,21 @@ TEST_F(MainWindow, DamagedSettingsGiveAUsableWindow) {
     EXPECT_TRUE(SYS_FileExists(SYS_GetDataFolder() + "/DTC/CODES-x.ini"));
 }
 
-TEST_F(MainWindow, TheFastPollRunsOnlyWithALinkAndStopsBeforeClosing) {
-    form->TB();
-    EXPECT_FALSE(form->TmrLinkPoll->isActive());
+TEST_F(MainWindow, TheLinkIsReadWhenItsPortWakesTheWindowAndNoLongerOnceClosing) {
     SerialAdapter adapter;
     OpenLink(adapter);
-    form->TB();
-    EXPECT_TRUE(form->TmrLinkPoll->isActive());
+    ASSERT_EQ(OBD_SendCmd(CMD_ATH1), SendResult::Sent);
+    adapter.Serve();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(OBD_TransportState(), TransportState::Idle);
+    EXPECT_THAT(TakeEvents(), ElementsAre(EV_Reply));
 
+    ASSERT_EQ(OBD_SendCmd(CMD_ATH1), SendResult::Sent);
     Click("Quit1");
-    EXPECT_FALSE(form->isVisible() || form->TmrLinkPoll->isActive() || SCH_IsEnabled() || OBD_IsConnected());
+    adapter.Serve();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible() || form->TmrPolling->isActive() || SCH_IsEnabled() || OBD_IsConnected());
+    EXPECT_THAT(TakeEvents(), IsEmpty());
 }
 
 TEST_F(MainWindow, ChoosingALanguageRestartsInIt) {
