@@ -105,7 +105,9 @@ SM_Result ADT_VersionNoAnswer() {
 // The new rate is stored in the adapter for good, so it is set only where the next detection will find it again.
 SM_Result ADT_CheckRateTests() {
     const bool wireless = OBD_IsBluetooth() || OBD_LinkType() == LinkType::Wifi;
-    if (PREFS_GetAutoDetect() && !wireless && USB_ChipOfComPort(OBD_ComPort()) != UsbChip::SiliconLabs &&
+    // The simulated adapter has no serial rate to change.
+    const bool simulated = OBD_LinkMode() == LinkMode::Simulated;
+    if (PREFS_GetAutoDetect() && !wireless && !simulated && USB_ChipOfComPort(OBD_ComPort()) != UsbChip::SiliconLabs &&
         !UTL_Contains(test.rateArgument, "38400"))
         return RateTests;
     for (const Entry label : {RateDivisorLabel, RateEnableLabel, HighRateResetLabel, BannerLabel})

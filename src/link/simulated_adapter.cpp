@@ -20,6 +20,8 @@ constexpr std::pair<const char*, const char*> AdapterReplies[] = {
     {"ATZ", "ATZ\r\n\r\nELM327 v1.4a\r\n\r\n>"},
     {"ATWS", "ATZ\r\n\r\nELM327 v1.4a\r\n\r\n>"},
     {"STI", "ELM327 v1.4a\r\n>"},
+    // As a real ELM327 answers: the self-test reads its version here.
+    {"ATI", "ATI\r\nELM327 v1.4a\r\n\r\n>"},
     {"ATRV", "ATRV\r\n13.6V\r\n\r\n>"},
     {"ATE0", "ATE0\r\nOK\r\n>"},
     {"ATDPN", "A5\r>"},

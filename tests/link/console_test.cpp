@@ -251,11 +251,15 @@ struct SimulatedConsole : ConsoleWindow {
     }
 };
 
-// The simulated adapter has no serial rate to change, but it answers the resets around the rate tests.
-TEST_F(SimulatedConsole, TheSimulatedAdapterAnswersTheResetsOfTheSelfTest) {
+// The simulated adapter passes the whole self-test; it has no serial rate to change, so the rate tests do not apply.
+TEST_F(SimulatedConsole, TheSimulatedAdapterPassesTheSelfTest) {
     EXPECT_THAT(SelfTest("_selftest"),
-                testing::IsSupersetOf(
-                    {"Reset at 38400 baud: OK", "Answer to the reset: ELM327v1.4a OK", "Supply voltage: 13.6V OK"}));
+                ElementsAre("Firmware version: ELM327v1.4a OK", "Setting the rate divisor for 115200 baud: Non applicable",
+                            "Enabling the new rate: Non applicable", "Reset at 115200 baud: Non applicable",
+                            "Answer to the reset: Non applicable", "Supply voltage: 13.6V OK",
+                            "Self-test finished."));
+    EXPECT_EQ(ColorOf("Self-test finished."), QColor(0, 128, 0));
+    EXPECT_THAT(dialogs.messages, IsEmpty());
 }
 
 // Nobody reads the simulated adapter once the user has disconnected, so it must not go on monitoring into its buffer.
