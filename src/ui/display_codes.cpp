@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint32_t Silver = 0xC0C0C0;
@@ -173,7 +175,10 @@ std::string SCR_GetDtcConfirmed() {
 void SCR_SetDtcPending(const std::string& text, bool highlight) {
     SetCaption("LDtcPendingNumber", text);
     Named<QWidget>("SBPendingDisplay")->setVisible(highlight);
-    Named<QWidget>("LDtcPendingNumber")->setFixedWidth(highlight ? PendingLabelWidth : CounterLabelWidth);
+    // The widths were chosen for a smaller font than ours: never so narrow that the count is cut.
+    auto* label = Named<QLabel>("LDtcPendingNumber");
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    label->setFixedWidth(std::max(highlight ? PendingLabelWidth : CounterLabelWidth, needed));
 }
 
 std::string SCR_GetDtcPending() {

@@ -80,7 +80,9 @@ TEST_F(SimulatedCodes, ReadShowsTheCodesTheLampTheCountersAndTheReadiness) {
     EXPECT_EQ(SCR_GetDtcConfirmed(), "2 Trouble Code(s)");
     EXPECT_EQ(SCR_GetDtcPending(), "1 Last Trouble Code(s)");
     EXPECT_FALSE(Find<QWidget>(*form, "SBPendingDisplay")->isHidden());
-    EXPECT_EQ(Find<QWidget>(*form, "LDtcPendingNumber")->width(), 118);
+    const auto* pending = Find<QLabel>(*form, "LDtcPendingNumber");
+    EXPECT_GE(pending->width(), 118);
+    EXPECT_GE(pending->width(), pending->fontMetrics().horizontalAdvance(pending->text())); // never cut
     EXPECT_EQ(SCR_GetMilDistance(), "328 km");
     EXPECT_EQ(SCR_GetMilDuration(), "5 hrs 38 min");
     // PID 01 8233FF63 and PID 41 00EE7878: a compression-ignition engine in this drive cycle.
