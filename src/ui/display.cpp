@@ -5,6 +5,8 @@
 #include "link/obd_link.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
+#include "tasks/freeze_frame_task.h"
+#include "tasks/live_data_task.h"
 #include "ui/main_controls.h"
 
 #include <QScrollBar>
@@ -243,6 +245,8 @@ void MAIN_ResetView() {
 // Each task that owns a result tab has its _ClearDisplay called from here.
 void MAIN_RefreshAllTabs() {
     SCR_SetMilLamp(2, 0);
+    DTR_ClearDisplay();
+    LIVE_ClearDisplay();
     OBD_PostLinkEvent(EV_FirstTab + MainForm->PageControl1->currentIndex());
 }
 

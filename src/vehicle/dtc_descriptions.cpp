@@ -42,3 +42,12 @@ std::string DTCDB_GetUserDescription(const std::string& code, const std::string&
     }
     return UTL_ReplaceAll(description, "<CR>", "\r\n");
 }
+
+// The description tables are not built in yet: every code reads as one without a description.
+std::string DTCDB_GetDescription(const std::string&, const std::string&, const std::string&) {
+    return {};
+}
+
+std::string DTCDB_GetDescriptionEn(const std::string&, const std::string&) {
+    return {};
+}

@@ -11,3 +11,7 @@ void DTCDB_Init(const std::string& language);
 // The description in the make's own section; else those of all sections, each behind its section's name. The file is
 // read at every call, so an edit shows at once.
 std::string DTCDB_GetUserDescription(const std::string& code, const std::string& make, const std::string& language);
+
+// The built-in descriptions: of the make's table in the language, else of the generic table; and in English.
+std::string DTCDB_GetDescription(const std::string& code, const std::string& make, const std::string& language);
+std::string DTCDB_GetDescriptionEn(const std::string& code, const std::string& make);
