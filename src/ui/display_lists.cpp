@@ -149,14 +149,13 @@ void SCR_SensorsBeforeUpdate() {}
 void SCR_SensorsResetHighlight() {
     const int rows = std::min<int>(SCR_SensorsCount(), SCR_SensorFlagRows);
     for (int row = 0; row < rows; ++row) {
-        if (drawn[row]) {
-            SetRowFont(MainForm->LVSensors->topLevelItem(row), false);
-            drawn[row] = 0;
-        }
-        // What was written since stays highlighted until the next reset.
+        // What was written since the last reset is shown highlighted until the next one.
         if (changed[row]) {
             changed[row] = 0;
             drawn[row] = 1;
+        } else if (drawn[row]) {
+            SetRowFont(MainForm->LVSensors->topLevelItem(row), false);
+            drawn[row] = 0;
         }
     }
 }
