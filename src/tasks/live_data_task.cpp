@@ -343,7 +343,14 @@ void LIVE_Init() {
 }
 
 SM_Result LIVE_Step() {
-    return SM_Step(task.context);
+    const std::uint8_t before = SM_GetState(task.context);
+    const SM_Result result = SM_Step(task.context);
+    // A reply's values are written on the tick that brings them, and the next row is asked on that tick too: waiting
+    // for the next tick in the state between would add 10 ms to every request.
+    const std::uint8_t after = SM_GetState(task.context);
+    if ((before == RowRequest && after == NextRow) || (before == RangeRowRequest && after == RangeNextRow))
+        return SM_Step(task.context);
+    return result;
 }
 
 void LIVE_ClearDisplay() {
