@@ -122,7 +122,8 @@ void MeasureLiveCycle(TMainForm& form) {
         const double limit = 1000.0 / (delayMs + wireMs);
         char note[160];
         std::snprintf(note, sizeof note, "(limit %.1f/s at %u baud: %.0f %%; link poll by %s)", limit, Baud,
-                      100.0 * perSecond / limit, form.findChild<QTimer*>("TmrLinkPoll") ? "the 1 ms timer" : "the descriptor");
+                      100.0 * perSecond / limit,
+                      form.findChild<QTimer*>("TmrLinkPoll") ? "the 1 ms timer" : "the descriptor");
         Report(delayMs == 0 ? "live values per second, adapter answers at once"
                             : "live values per second, adapter answers after 25 ms",
                perSecond, "1/s", note);

@@ -64,8 +64,8 @@ std::string DTC_StatusText(std::uint8_t status, std::string_view separator);
 struct DtcDigits {
     std::string digits;
     bool refused = false;
-    bool cutToCount = false; // CAN: more digits than the count announces
-    bool tooMany = false;    // more than `maxDigits`
+    bool cutToCount = false;  // CAN: more digits than the count announces
+    bool tooMany = false;     // more than `maxDigits`
     std::size_t count = 0;    // CAN: the announced count
     std::size_t expected = 0; // CAN: the digits that the count announces, with its own two
 };

@@ -42,8 +42,8 @@ struct AdvancedOnTheSimulation : AdvancedFixture {
     void SetUp() override {
         Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
         Click("BConnect");
-        ASSERT_TRUE(RunUntil([this] { return form->BBDisconnect->isEnabled() && !form->PBarMain->isVisible(); },
-                             200'000));
+        ASSERT_TRUE(
+            RunUntil([this] { return form->BBDisconnect->isEnabled() && !form->PBarMain->isVisible(); }, 200'000));
         RunTicks(20);
         form->PageControl1->setCurrentIndex(TAB_AdvancedDiagnostic);
         RunTicks(2);
@@ -105,7 +105,8 @@ struct AdvancedOnCan : AdvancedFixture {
         ASSERT_TRUE(LOG_Open(false));
         OpenLink(adapter);
         UseProtocol(adapter, 6);
-        for (const std::uint8_t support : {ECU_CurrentDataClass, ECU_FreezeFrameClass, std::uint8_t{6}, std::uint8_t{9}})
+        for (const std::uint8_t support :
+             {ECU_CurrentDataClass, ECU_FreezeFrameClass, std::uint8_t{6}, std::uint8_t{9}})
             ECU_AddService(Engine, 1, support);
         ECU_SelectByHeader(Engine);
     }

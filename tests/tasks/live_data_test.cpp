@@ -60,8 +60,8 @@ struct LiveOnTheSimulation : LiveFixture {
     void SetUp() override {
         Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
         Click("BConnect");
-        ASSERT_TRUE(RunUntil([this] { return form->BBDisconnect->isEnabled() && !form->PBarMain->isVisible(); },
-                             200'000));
+        ASSERT_TRUE(
+            RunUntil([this] { return form->BBDisconnect->isEnabled() && !form->PBarMain->isVisible(); }, 200'000));
         RunTicks(20);
         dialogs.messages.clear();
     }
@@ -76,7 +76,8 @@ TEST_F(LiveOnTheSimulation, ListsEveryValueAndCyclesThroughThem) {
                                          ' '));
     EXPECT_EQ(Column(1)[RowOf("O-0C-0")], "Engine RPM");
     EXPECT_EQ(Column(3)[RowOf("O-0C-0")], "rpm");
-    EXPECT_EQ(Column(3)[RowOf("O-05-0")], "\xC2\xB0" "C");
+    EXPECT_EQ(Column(3)[RowOf("O-05-0")], "\xC2\xB0"
+                                          "C");
     ShowSensorsTab(); // a second showing lists nothing twice
     EXPECT_EQ(SCR_SensorsCount(), 24);
 
@@ -207,7 +208,8 @@ TEST_F(LiveOnCan, TheRangeCheckKeepsItsRowsWhateverARequestGives) {
         Click("BBCheckRange");
         ASSERT_TRUE(RunUntil([this] { return rangeReport.has_value(); }));
         EXPECT_THAT(dialogs.messages, IsEmpty());
-        EXPECT_EQ(*rangeReport, (StringList{"O-67-0 Engine coolant temperature 1:  215 \xC2\xB0" "C"}));
+        EXPECT_EQ(*rangeReport, (StringList{"O-67-0 Engine coolant temperature 1:  215 \xC2\xB0"
+                                            "C"}));
         Commands();
     }
 }

@@ -61,7 +61,8 @@ TEST_F(ResultLists, VerdictsAreColouredAndEmptyMonitoringRowsGrey) {
         return std::to_string(item->foreground(column).color().red()) + (item->font(column).bold() ? " bold" : "");
     };
     SCR_O2AddRow();
-    const std::pair<std::string, std::string> o2[] = {{"Yes", "0"}, {"YES", "0"}, {"No", "255 bold"}, {"no", "255 bold"}};
+    const std::pair<std::string, std::string> o2[] = {
+        {"Yes", "0"}, {"YES", "0"}, {"No", "255 bold"}, {"no", "255 bold"}};
     for (const auto& [text, shown] : o2) {
         SCR_O2SetCell(6, 0, text);
         EXPECT_EQ(colour(MainForm->LVO2Sensors, 6), shown) << text;
