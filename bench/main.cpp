@@ -127,6 +127,7 @@ double ProcessorPercent() {
 } // namespace
 
 void BENCH_Link(TMainForm& form);
+void MeasureLiveCycle(TMainForm& form); // live_cycle.cpp
 
 int main(int argc, char** argv) {
     const QTemporaryDir home;
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
     MeasureEvents();
     Report("processor, idle without a link", ProcessorPercent(), "%", "(under 1)");
     MeasureTicks(*form);
+    MeasureLiveCycle(*form);
 
     const int adapter = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (adapter < 0 || unlockpt(adapter) != 0 || !qputenv("QUENVAR_COM1", ptsname(adapter)) ||

@@ -6,6 +6,8 @@
 #include "tasks/dtc_task.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
+#include "tasks/freeze_frame_task.h"
+#include "tasks/live_data_task.h"
 #include "ui/main_controls.h"
 
 #include <QScrollBar>
@@ -223,6 +225,8 @@ void MAIN_ResetView() {
 // Each task that owns a result tab has its _ClearDisplay called from here.
 void MAIN_RefreshAllTabs() {
     DTCT_ClearDisplay();
+    DTR_ClearDisplay();
+    LIVE_ClearDisplay();
     OBD_PostLinkEvent(EV_FirstTab + MainForm->PageControl1->currentIndex());
 }
 

@@ -136,6 +136,61 @@ void SCR_UnhookHeaders();
 
 // ---- end of the Diagnostic tab ----
 
+// The result lists: freeze frame, sensors, O2 tests, on-board tests, vehicle information and its details. Rows are
+// added empty, with every cell, and then written cell by cell: column 0 is the row's caption. A cell of a row or a
+// column that does not exist is ignored.
+void SCR_FreezeClear();
+void SCR_FreezeAddRows(std::uint16_t count);
+void SCR_FreezeSetCell(std::uint16_t column, std::uint16_t row, const std::string& text);
+
+// Writing the value (column 2) of one of the first 300 rows highlights the row until the next reset but one: the rows
+// of the latest reply stay bold and green while the cycle moves on.
+constexpr std::uint16_t SCR_SensorFlagRows = 300;
+void SCR_SensorsClear();
+void SCR_SensorsAddRows(std::uint16_t count);
+void SCR_SensorsSetCell(std::uint16_t column, std::uint16_t row, const std::string& text);
+std::uint16_t SCR_SensorsCount();
+bool SCR_SensorsHasRows();
+std::string SCR_SensorsGetCell(std::uint16_t column, std::uint16_t row);
+void SCR_SensorsBeforeUpdate();
+// Puts the rows highlighted at the previous reply back into the normal font.
+void SCR_SensorsResetHighlight();
+
+// The last column's "Yes" and "No" are coloured (in the O2 list whatever their case).
+void SCR_O2Clear();
+void SCR_O2AddRows(std::uint16_t count);
+void SCR_O2AddRow();
+void SCR_O2SetCell(std::uint16_t column, std::uint16_t row, const std::string& text);
+// A row without caption and first value has a grey background.
+void SCR_MidClear();
+void SCR_MidAddRow();
+void SCR_MidSetCell(std::uint16_t column, std::uint16_t row, const std::string& text);
+void SCR_MidDeleteLastRow();
+void SCR_MidSetColumnTitle(std::uint16_t column, const std::string& text);
+void SCR_SetMode6Title(const std::string& text);
+
+void SCR_InfosClear();
+void SCR_InfosAddRows(std::uint16_t count);
+void SCR_InfosSetCell(std::uint16_t column, std::uint16_t row, const std::string& text);
+void SCR_InfosAddRow(const std::string& caption, const std::string& text1, const std::string& text2);
+bool SCR_InfosHasRow(std::uint16_t row);
+std::string SCR_InfosGetCell(std::uint16_t column, std::uint16_t row);
+std::string SCR_InfosGetCellText(std::uint16_t column, std::uint16_t row);
+// 0 also when no row is selected.
+std::uint16_t SCR_InfosSelectedRow();
+void SCR_InfoDetailsClear();
+void SCR_InfoDetailsAddRows(std::uint16_t count);
+void SCR_InfoDetailsSetCell(std::uint16_t column, std::uint16_t row, const std::string& text);
+void SCR_SetInfoDetailsTitle(const std::string& text);
+// Centred under the details list.
+void SCR_ShowVinDetails();
+void SCR_HideVinDetails();
+
+// The O2 sensor's choice. Its items begin with the sensor's number; 0 for an empty choice.
+void SCR_O2ChoiceClear();
+void SCR_O2ChoiceAdd(const std::string& text);
+std::uint8_t SCR_O2ChoiceGet();
+
 // Disables the ECU menu and resets every result tab: for a new connection.
 void MAIN_ResetView();
 // Resets every result tab, for example in other units, and posts the event of the tab on show again.

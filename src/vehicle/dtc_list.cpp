@@ -113,3 +113,29 @@ std::string DTC_StatusText(std::uint8_t status, std::string_view separator) {
     }
     return text;
 }
+
+DtcDigits DTC_CodeDigits(std::uint8_t replyService, std::uint8_t expectedService, std::string_view data, bool can,
+                         std::size_t maxDigits) {
+    DtcDigits result;
+    if (replyService != expectedService) {
+        result.refused = true;
+        return result;
+    }
+    if (can) {
+        result.count = HEX_ToByte(data);
+        result.expected = 4 * result.count + 2;
+        if (data.size() > result.expected) {
+            result.cutToCount = true;
+            data = data.substr(0, result.expected);
+        }
+        if (data.size() <= 2)
+            data = "000000"; // a count alone: one empty code
+        data.remove_prefix(2);
+    }
+    if (data.size() > maxDigits) {
+        result.tooMany = true;
+        data = data.substr(0, maxDigits);
+    }
+    result.digits = data;
+    return result;
+}

@@ -77,3 +77,23 @@ std::int32_t NRC_TextId(std::uint8_t code);
 std::int32_t DTC_FailureTypeTextId(std::uint8_t failureType);
 // The texts of the bits that are set, lowest first, each followed by the separator.
 std::string DTC_StatusText(std::uint8_t status, std::string_view separator);
+
+// The codes of a pending (service 07) or permanent (service 0A) reply, as 4-digit groups: "0136", "0801".
+//
+//     CAN, a count first:   "02 0123 0456"      -> "01230456"
+//     CAN, count only:      "00"                -> "0000"
+//     other protocols:      "0136 0000 0801"    -> "013600000801"
+//
+// A record of another service (a refusal "7F", for one) has no codes: `refused` is set and the digits are empty.
+// The expected length is computed in a wide type and never reaches past the digits received; a reply longer than
+// `maxDigits` is cut to it.
+struct DtcDigits {
+    std::string digits;
+    bool refused = false;
+    bool cutToCount = false;  // CAN: more digits than the count announces
+    bool tooMany = false;     // more than `maxDigits`
+    std::size_t count = 0;    // CAN: the announced count
+    std::size_t expected = 0; // CAN: the digits that the count announces, with its own two
+};
+DtcDigits DTC_CodeDigits(std::uint8_t replyService, std::uint8_t expectedService, std::string_view data, bool can,
+                         std::size_t maxDigits);
