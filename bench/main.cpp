@@ -141,6 +141,10 @@ int main(int argc, char** argv) {
     std::optional<TMainForm> form;
     Report("start-up", Microseconds([&] { form.emplace().show(); }) / 1000, "ms");
     SCH_Enable();
+    if (argc > 1 && std::string_view(argv[1]) == "live") {
+        MeasureLiveCycle(*form);
+        return 0;
+    }
     if (argc > 1 && std::string_view(argv[1]) == "link") {
         BENCH_Link(*form);
         return 0;

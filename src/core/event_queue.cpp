@@ -47,6 +47,10 @@ EventCode EVQ_Current() {
     return current;
 }
 
+bool EVQ_HasWaiting() {
+    return !EVQ_FifoIsEmpty(ring);
+}
+
 std::uint32_t EVQ_RefusedCount() {
     return refusedCount;
 }

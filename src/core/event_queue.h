@@ -10,4 +10,5 @@ void EVQ_Post(EventCode code);
 // Makes the oldest waiting event the current one, or EV_None.
 void EVQ_Fetch();
 EventCode EVQ_Current();
+bool EVQ_HasWaiting();
 std::uint32_t EVQ_RefusedCount();

@@ -124,7 +124,10 @@ void TMainForm::SYS_StartHiResTimer() {
     Tmr100ms = NewTimer(this, "Tmr100ms", 100, Qt::PreciseTimer);
     connect(TmrPolling, &QTimer::timeout, this, &TMainForm::TB);
     connect(Tmr100ms, &QTimer::timeout, this, &TMainForm::TA);
-    PLT_SetReadableHandler(SCH_FastLinkPoll);
+    TmrExpedite = NewTimer(this, "TmrExpedite", 0, Qt::PreciseTimer);
+    TmrExpedite->setSingleShot(true);
+    connect(TmrExpedite, &QTimer::timeout, this, &TMainForm::TE);
+    PLT_SetReadableHandler([this] { return PortReadable(); });
     TmrPolling->start();
     Tmr100ms->start();
 }
@@ -137,6 +140,30 @@ void TMainForm::TB() {
     // A port whose bytes could not be read (the scheduler paused, or the poll switched off) was left alone meanwhile.
     if (SCH_IsEnabled() && SCH_IsFastPollEnabled())
         PLT_RearmReadable();
+}
+
+// A reply's events go through several machines, one event a tick (the transport's, the raw request's, the task's
+// next request): waiting for the 10 ms tick at each step would cost more than the adapter itself. So the ticks that
+// take them follow at once, a few at most, and only after a port's reply: the replay and the simulated adapter keep
+// the tick's pace, which their timing counts on.
+constexpr int ExpeditedTicksPerReply = 4;
+
+bool TMainForm::PortReadable() {
+    const bool polled = SCH_FastLinkPoll();
+    if (polled && expediteTicks && EVQ_HasWaiting() && SCH_IsEnabled()) {
+        expeditedTicksLeft = ExpeditedTicksPerReply;
+        TmrExpedite->start();
+    }
+    return polled;
+}
+
+void TMainForm::TE() {
+    if (--expeditedTicksLeft < 0 || !SCH_IsEnabled())
+        return;
+    SCH_Tick();
+    SCH_FastLinkPoll();
+    if (EVQ_HasWaiting())
+        TmrExpedite->start();
 }
 
 void TMainForm::TA() {

@@ -32,6 +32,9 @@ public:
     // The timers.
     void TB();
     void TA();
+    // Extra ticks, right after a reply has come in, while its events wait.
+    void TE();
+    bool PortReadable();
 
     // The connection tab.
     void BConnectClick();
@@ -111,6 +114,10 @@ public:
     QLabel *ITx = nullptr, *IRx = nullptr;
     QTimer* TmrPolling = nullptr;
     QTimer* Tmr100ms = nullptr;
+    QTimer* TmrExpedite = nullptr;
+    int expeditedTicksLeft = 0;
+    // Off in tests that run every tick themselves.
+    bool expediteTicks = true;
 
     int shownTab = TAB_Connection;
     bool liveReadingRuns = false;

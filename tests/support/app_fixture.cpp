@@ -37,6 +37,7 @@ void AppFixture::Start() {
     form = std::make_unique<TMainForm>();
     form->TmrPolling->stop();
     form->Tmr100ms->stop();
+    form->expediteTicks = false;
     form->show();
     SCH_Enable();
     TakeEvents();

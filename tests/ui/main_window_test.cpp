@@ -256,6 +256,31 @@ TEST_F(MainWindow, TheLinkIsReadWhenItsPortWakesTheWindowAndNoLongerOnceClosing)
     EXPECT_THAT(TakeEvents(), IsEmpty());
 }
 
+// A reply's events follow each other through the machines without waiting for the 10 ms tick, a few ticks at most.
+TEST_F(MainWindow, TheTicksThatTakeAReplysEventsFollowAtOnce) {
+    SerialAdapter adapter;
+    OpenLink(adapter);
+    form->expediteTicks = true;
+    ASSERT_EQ(OBD_SendCmd(CMD_ATH1), SendResult::Sent);
+    adapter.Serve();
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(EVQ_HasWaiting());
+    EXPECT_EQ(EVQ_Current(), EV_Reply); // taken by a tick that no timer of 10 ms ran
+
+    // A machine that kept posting could not make the ticks run on.
+    ASSERT_EQ(OBD_SendCmd(CMD_ATH1), SendResult::Sent);
+    for (int event = 0; event < 10; ++event)
+        EVQ_Post(EV_FirstTab);
+    adapter.Serve();
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents();
+    int waiting = 0;
+    for (; EVQ_HasWaiting(); ++waiting)
+        EVQ_Fetch();
+    EXPECT_EQ(waiting, 11 - 4);
+}
+
 TEST_F(MainWindow, ChoosingALanguageRestartsInIt) {
     RestartWith("[General]\nCurrent_lang=fr");
     std::string items;
