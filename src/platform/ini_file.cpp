@@ -5,6 +5,7 @@
 #include "platform/text_codec.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -62,11 +63,11 @@ std::optional<std::size_t> IniFile::Find(std::string_view section, std::string_v
 }
 
 std::vector<std::string> IniFile::Sections() const {
-    QStringList seen;
+    QSet<QString> seen; // by their case-folded names: a file may hold many thousands
     std::vector<std::string> names;
     for (const Line& line : lines) {
-        if (line.opensSection && !seen.contains(line.section, Qt::CaseInsensitive)) {
-            seen += line.section;
+        if (line.opensSection && !seen.contains(line.section.toCaseFolded())) {
+            seen.insert(line.section.toCaseFolded());
             names.push_back(line.section.toStdString());
         }
     }
