@@ -5,6 +5,7 @@
 #include "platform/text_codec.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -62,15 +63,32 @@ std::optional<std::size_t> IniFile::Find(std::string_view section, std::string_v
 }
 
 std::vector<std::string> IniFile::Sections() const {
-    QStringList seen;
+    QSet<QString> seen; // by their case-folded names: a file may hold many thousands
     std::vector<std::string> names;
     for (const Line& line : lines) {
-        if (line.opensSection && !seen.contains(line.section, Qt::CaseInsensitive)) {
-            seen += line.section;
+        if (line.opensSection && !seen.contains(line.section.toCaseFolded())) {
+            seen.insert(line.section.toCaseFolded());
             names.push_back(line.section.toStdString());
         }
     }
     return names;
+}
+
+bool IniFile::SectionExists(std::string_view section) const {
+    const QString name = OneLine(section).trimmed();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const Line& line) { return line.opensSection && SameName(line.section, name); });
+}
+
+std::vector<std::pair<std::string, std::string>> IniFile::ReadSection(std::string_view section) const {
+    const QString name = OneLine(section).trimmed();
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const Line& line : lines) {
+        if (!line.key.isEmpty() && SameName(line.section, name))
+            values.emplace_back(line.key.toStdString(),
+                                line.text.mid(line.text.indexOf('=') + 1, MaxValueLength).toStdString());
+    }
+    return values;
 }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
@@ -141,6 +159,43 @@ bool IniFile::Update(const std::function<void(IniFile&)>& writes) {
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     return Update([&](IniFile&) { Set(section, key, value); });
+}
+
+bool IniFile::EraseSection(std::string_view section) {
+    return Update([&](IniFile&) {
+        const QString name = OneLine(section).trimmed();
+        std::erase_if(lines, [&](const Line& line) { return SameName(line.section, name); });
+    });
+}
+
+bool IniFile::WriteSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values) {
+    return Update([&](IniFile&) {
+        const QString name = OneLine(section).trimmed();
+        std::vector<Line> kept;
+        kept.reserve(lines.size() + values.size() + 1);
+        const auto addValues = [&] {
+            for (const auto& [key, value] : values) {
+                const QString keyName = OneLine(key).trimmed();
+                kept.push_back({keyName + '=' + OneLine(value), name, keyName, false});
+            }
+        };
+        bool placed = false;
+        for (Line& line : lines) {
+            if (!SameName(line.section, name)) {
+                kept.push_back(std::move(line));
+            } else if (line.opensSection && !placed) {
+                // The first heading stays where it is; the section's old lines, and any later piece of it, go.
+                kept.push_back(std::move(line));
+                addValues();
+                placed = true;
+            }
+        }
+        if (!placed) {
+            kept.push_back({'[' + name + ']', name, {}, true});
+            addValues();
+        }
+        lines = std::move(kept);
+    });
 }
 
 bool IniFile::WriteInteger(std::string_view section, std::string_view key, std::int64_t value) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class IniFile {
@@ -24,7 +25,10 @@ public:
     explicit IniFile(std::string path);
 
     std::vector<std::string> Sections() const;
+    bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
+    // The keys and values of a section in file order, of every line that holds one (repeated keys too).
+    std::vector<std::pair<std::string, std::string>> ReadSection(std::string_view section) const;
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
     // Decimal, or hexadecimal after "0x".
@@ -38,6 +42,11 @@ public:
     bool WriteInteger(std::string_view section, std::string_view key, std::int64_t value);
     bool WriteBool(std::string_view section, std::string_view key, bool value);
     bool WriteFloat(std::string_view section, std::string_view key, float value);
+    // Removes the section's heading and every line in it.
+    bool EraseSection(std::string_view section);
+    // Puts these values in place of the section's, at the end of the file when it is new: one pass over the file,
+    // where a write per key would search it each time.
+    bool WriteSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values);
 
     // Puts all the writes that `writes` makes on the disk as one: all of them or none.
     [[nodiscard]] bool Update(const std::function<void(IniFile&)>& writes);

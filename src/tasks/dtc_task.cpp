@@ -523,6 +523,11 @@ const std::vector<std::string>& DTCT_FreezeTexts() {
     return DtcFreezeText ? *DtcFreezeText : none;
 }
 
+void DTCT_SetFreezeTexts(std::vector<std::string> texts) {
+    DTCT_ResetFreezeFrames();
+    *DtcFreezeText = std::move(texts);
+}
+
 void DTCT_ResetFreezeFrames() {
     if (!DtcFreezeText)
         DtcFreezeText.emplace();

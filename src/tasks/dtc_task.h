@@ -21,6 +21,8 @@ void DTCT_ShowDescription();
 DtcList& DTCT_Codes();
 // One text per freeze frame read, in the order of the codes.
 const std::vector<std::string>& DTCT_FreezeTexts();
+// The frames of a saved diagnosis shown again.
+void DTCT_SetFreezeTexts(std::vector<std::string> texts);
 void DTCT_ResetFreezeFrames();
 
 // The readiness grids' titles.

@@ -83,3 +83,22 @@ TEST_F(IniFileTest, AByteOrderMarkIsTakenOnlyAtTheStartOfTheFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IniFileTest, WholeSectionsAreReadReplacedAndErased) {
+    WriteFile(path, "; head\n[A]\nx=1\n\n[b]\ny=2\nY=3\n[B]\nz=4\n[C]\nw=5\n");
+    IniFile ini(path);
+    EXPECT_TRUE(ini.SectionExists("B"));
+    EXPECT_FALSE(ini.SectionExists("D"));
+    EXPECT_THAT(ini.ReadSection("B"),
+                ElementsAre(std::pair<std::string, std::string>("y", "2"), std::pair("Y", "3"), std::pair("z", "4")));
+
+    ASSERT_TRUE(ini.WriteSection("B", {{"new", "a=b\r\nc"}}));
+    ASSERT_TRUE(ini.WriteSection("D", {{"k", " v "}}));
+    ASSERT_TRUE(ini.EraseSection("a"));
+    EXPECT_THAT(ReadLines(path), ElementsAre("; head", "[b]", "new=a=b  c", "[C]", "w=5", "[D]", "k= v "));
+    EXPECT_EQ(IniFile(path).ReadString("D", "K", ""), " v ");
+}
+
+} // namespace

@@ -393,9 +393,11 @@ TEST_F(Clearing, TheSaveIsOfferedOnlyWithCodesShownAndNeverWaitedForForGood) {
     TakeSeenEvents();
     adapter.commands.clear();
     Click("BBClear");
+    // The request is taken away before the diagnosis record sees it, as from a record that never answers.
+    ASSERT_TRUE(RunUntil([] { return EVQ_Current() == EV_Confirmed; }));
+    EXPECT_THAT(TakeEvents(), Contains(EV_SaveDiagnosis));
     RunTicks(100);
     EXPECT_THAT(dialogs.Texts(), Contains("Do you want to save the diagnosis before erasing faults?"));
-    EXPECT_THAT(TakeSeenEvents(), Contains(EV_SaveDiagnosis));
     EXPECT_EQ(Sent("04"), 0u); // waiting for the diagnosis record
     RunTicks(DTCT_SaveWaitTicks);
     EXPECT_EQ(Sent("04"), 1u); // which never answered
