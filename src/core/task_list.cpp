@@ -72,7 +72,8 @@ void SCH_InitTasks() {
     // before the connection; the trouble-code, freeze-frame, live-data, O2-test, on-board-test, vehicle-information,
     // consumption and CAN tasks after it; the diagnosis record and the report after the script player.
     SCH_Reset({
-        .tasks = {CNX_Step, DTCT_Step, DTR_Step, LIVE_Step, RPL_Step, ATS_Step, DREC_Step, ADT_Step, OBD_StepRawMachine},
+        .tasks = {CNX_Step, DTCT_Step, DTR_Step, LIVE_Step, RPL_Step, ATS_Step, DREC_Step, ADT_Step,
+                  OBD_StepRawMachine},
         .linkPoll = OBD_LinkPoll,
         .afterPoll = {DEM_Step},
         .everySixth = {SCH_RefreshStatusBar},
