@@ -13,6 +13,7 @@
 #include "link/simulated_adapter.h"
 #include "tasks/dtc_task.h"
 #include "tasks/oem/oem.h"
+#include "ui/FRM_Developer.h"
 #include "ui/display.h"
 #include "vehicle/dtc_descriptions.h"
 #include "vehicle/ecu_registry.h"
@@ -69,7 +70,7 @@ void SCH_InitTasks() {
         .tasks = {CNX_Step, DTCT_Step, RPL_Step, ATS_Step, ADT_Step, OBD_StepRawMachine},
         .linkPoll = OBD_LinkPoll,
         .afterPoll = {DEM_Step},
-        .everySixth = {SCH_RefreshStatusBar},
+        .everySixth = {SCH_RefreshStatusBar, DEVF_ShowSchedulerTimings},
         .every100ms = {DEM_MonitorTick},
     });
 }
