@@ -250,9 +250,10 @@ QNetworkReply* TFLocConnector::Download(const QUrl& address, qint64 capBytes, Do
     pending[reply] = {TMR_NowMs(), false};
 
     const auto tooLarge = [this, reply, capBytes](qint64 bytes) {
-        if (bytes > capBytes && !pending[reply].failed) {
-            pending[reply].failed = true;
-            reply->abort();
+        const auto state = pending.find(reply);
+        if (bytes > capBytes && state != pending.end() && !state->second.failed) {
+            state->second.failed = true;
+            reply->abort(); // its end reports the failure
         }
     };
     connect(reply, &QNetworkReply::metaDataChanged, this, [reply, tooLarge] {
@@ -268,8 +269,10 @@ QNetworkReply* TFLocConnector::Download(const QUrl& address, qint64 capBytes, Do
         }
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)] {
-        const bool failed = pending[reply].failed;
-        pending.erase(reply);
+        const auto state = pending.find(reply);
+        const bool failed = state == pending.end() || state->second.failed;
+        if (state != pending.end())
+            pending.erase(state);
         reply->deleteLater();
         UpdateProgress();
         std::optional<QByteArray> body;

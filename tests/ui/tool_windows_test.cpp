@@ -28,6 +28,13 @@ StringList Keys(const QTableWidget* grid) {
     return keys;
 }
 
+std::string Joined(const StringList& keys) {
+    std::string text;
+    for (const std::string& key : keys)
+        text += (text.empty() ? "" : " ") + key;
+    return text;
+}
+
 StringList Lines(const TFDecodePids& window) {
     StringList lines;
     for (const QLineEdit* line : window.ELine)
@@ -184,29 +191,29 @@ TEST_F(PidDecoder, TheSimulatedVehicleFillsTheLinesOfEachService) {
     dialogs.messages.clear();
     dialogs.forms.clear();
 
+    struct Row {
+        const char* lines; // the first three; the others are 00000000
+        const char* keys;
+    };
+    const Row table[] = {
+        {"BE3FF811 A0180001 800C0000",
+         "O-01-0 O-03-0 O-03-1 O-04-0 O-05-0 O-06-0 O-07-0 O-0B-0 O-0C-0 O-0D-0 O-0E-0 O-0F-0 O-10-0 O-11-0 O-12-0 "
+         "O-13-0 O-14-0 O-14-1 O-15-0 O-15-1 O-1C-0 O-20-0 O-21-0 O-23-0 O-2C-0 O-2D-0 O-40-0 O-41-0 O-4D-0 O-4E-0"},
+        {"7E380000 00000000 00000000", "O-02-0 O-03-0 O-03-1 O-04-0 O-05-0 O-06-0 O-07-0 O-0B-0 O-0C-0 O-0D-0"},
+        {"C3800001 0001C000 00000000", "O-01 O-02 O-07 O-08 O-09 O-20 S-30 S-31 S-32"},
+        {"C0000000 00000000 00000000", "O-01 O-02"},
+        {"C0000000 00000000 00000000", "O-01 O-02"},
+        {"55600000 00000000 00000000", "O-02 O-04 O-06 O-08 O-0A O-0B"},
+    };
     Open([&](TFDecodePids& window) {
         for (int mode = 0; mode < 6; ++mode) {
             window.CBMode->setCurrentIndex(mode);
             window.CBModeChange();
             const StringList lines = Lines(window);
+            EXPECT_EQ(lines[0] + ' ' + lines[1] + ' ' + lines[2], table[mode].lines) << "mode index " << mode;
+            EXPECT_THAT(std::vector(lines.begin() + 3, lines.end()), testing::Each("00000000"));
             window.BDecode->click();
-            const StringList keys = Keys(window.SGPIDDecoder);
-            std::string shown;
-            for (const std::string& key : keys)
-                shown += key + ' ';
-            std::cout << window.CBMode->currentText().toStdString() << ": " << lines[0] << ' ' << lines[1] << ' '
-                      << lines[2] << ' ' << lines[3] << " -> " << shown << '\n';
-            // Every key listed belongs to a PID whose bit the lines set.
-            for (const std::string& key : keys) {
-                if (key.empty())
-                    continue;
-                const std::uint32_t pid = std::stoul(key.substr(2, 2), nullptr, 16);
-                EXPECT_TRUE(DPID_IsPidSet(window, pid)) << key;
-            }
-            if (mode == 0) {
-                EXPECT_NE(lines[0], "00000000");
-                EXPECT_THAT(keys, Contains("O-0C-0")) << "engine speed";
-            }
+            EXPECT_EQ(Joined(Keys(window.SGPIDDecoder)), table[mode].keys) << "mode index " << mode;
         }
     });
     EXPECT_THAT(dialogs.messages, IsEmpty());
