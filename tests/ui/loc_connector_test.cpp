@@ -35,6 +35,19 @@ struct Pictures {
     std::array<std::string, 4> names, texts, titles;
 };
 
+// A real picture whose frame header claims 60000 x 60000 pixels.
+QByteArray GiantJpeg() {
+    QByteArray bytes = Jpeg(Qt::red);
+    const qsizetype frame = bytes.indexOf("\xFF\xC0");
+    if (frame >= 0) {
+        for (const qsizetype at : {frame + 5, frame + 7}) {
+            bytes[at] = static_cast<char>(0xEA);
+            bytes[at + 1] = static_cast<char>(0x60);
+        }
+    }
+    return bytes;
+}
+
 // A line of the list: make, model, an unused field, contributor, then French and the other languages.
 std::string Line(const std::string& make, const std::string& model, const std::string& contributor,
                  const Pictures& french, const Pictures& other) {
@@ -356,6 +369,7 @@ TEST_F(PlugViewer, HugeBrokenOrOddlyNamedPicturesGiveTheMessage) {
         {"huge.jpg", LocalHttpServer::Claiming(Jpeg(Qt::red), LOCC_PictureCapBytes + 1), true},
         {"stream.jpg", LocalHttpServer::Streamed(QByteArray(LOCC_PictureCapBytes + 4096, 'x')), true},
         {"text.jpg", {200, "this is no picture"}, true},
+        {"giant.jpg", {200, GiantJpeg()}, true},
         {"short.jpg", {200, Jpeg(Qt::red).left(20)}, true},
         {"gone.jpg", {404, "no"}, true},
         {"../secret.jpg", {}, false},

@@ -1,4 +1,5 @@
 // The PID decoder, the trouble-code decoder and the developer window, opened from the main window's menu.
+#include "core/locale_info.h"
 #include "core/scheduler.h"
 #include "core/translation.h"
 #include "link/link_types.h"
@@ -372,6 +373,10 @@ TEST_F(DeveloperWindow, SettersWaitForTheWindowThenShowTheSchedulerTimings) {
     EXPECT_EQ(window->LMonitorPeriod->text(), "Polling time: 12.345 ms");
     DEVF_SetPollingTime(0);
     EXPECT_EQ(window->LMonitorPeriod->text(), "Polling time: 0 ms");
+    SYS_InitLocale(QLocale(QLocale::German));
+    DEVF_SetPollingTime(12345);
+    EXPECT_EQ(window->LMonitorPeriod->text(), "Polling time: 12,345 ms");
+    SYS_InitLocale();
     DEVF_SetTaskTime(250);
     EXPECT_EQ(window->LTaskTime->text(), "Task time: 250 us");
     DEVF_SetDashTime(1.005f);
