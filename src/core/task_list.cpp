@@ -16,6 +16,7 @@
 #include "tasks/freeze_frame_task.h"
 #include "tasks/live_data_task.h"
 #include "tasks/oem/oem.h"
+#include "ui/FRM_Developer.h"
 #include "ui/display.h"
 #include "vehicle/dtc_descriptions.h"
 #include "vehicle/ecu_registry.h"
@@ -76,7 +77,7 @@ void SCH_InitTasks() {
                   OBD_StepRawMachine},
         .linkPoll = OBD_LinkPoll,
         .afterPoll = {DEM_Step},
-        .everySixth = {SCH_RefreshStatusBar},
+        .everySixth = {SCH_RefreshStatusBar, DEVF_ShowSchedulerTimings},
         .every100ms = {DEM_MonitorTick},
     });
 }

@@ -22,6 +22,10 @@
 #include "platform/byte_stream.h"
 #include "platform/text_codec.h"
 #include "ui/FRM_About.h"
+#include "ui/FRM_DecodePids.h"
+#include "ui/FRM_DecodeUds.h"
+#include "ui/FRM_Developer.h"
+#include "ui/FRM_LocConnector.h"
 #include "ui/FRM_SelectECU.h"
 #include "ui/FRM_WaitReading.h"
 #include "ui/main_controls.h"
@@ -360,6 +364,22 @@ void TMainForm::Checkversion1Click() {
 
 void TMainForm::About1Click() {
     ABOUT_ShowModal();
+}
+
+void TMainForm::PIDDecoder1Click() {
+    DPID_ShowModal();
+}
+
+void TMainForm::Connector1Click() {
+    LOCC_ShowModal();
+}
+
+void TMainForm::DecodeUDS1Click() {
+    DUDS_Show();
+}
+
+void TMainForm::Developpermenu1Click() {
+    DEVF_Show();
 }
 
 // The handlers that only post their event.

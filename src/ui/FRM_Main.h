@@ -88,6 +88,10 @@ public:
     void Help1Click();
     void Checkversion1Click();
     void About1Click();
+    void PIDDecoder1Click();
+    void Connector1Click();
+    void DecodeUDS1Click();
+    void Developpermenu1Click();
 
     void SBarDrawPanel(Lamps lamps);
 
