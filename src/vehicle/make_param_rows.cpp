@@ -12,16 +12,36 @@ constexpr std::uint32_t FiatAbs = 0x18DA28F1;
 constexpr std::uint8_t ReadDataByIdentifier = 0x22;
 
 // Their own texts, the same in both unit systems: digits read from the value's start, factor, offset, decimals.
-std::string Tenths6(const ParamReading& r) { return ScaledDigits(r, 6, 0.1, 0, 1); }
-std::string Byte(const ParamReading& r) { return ScaledDigits(r, 2, 1, 0, 0); }
-std::string Hundredths(const ParamReading& r) { return ScaledDigits(r, 4, 0.01, 0, 2); }
-std::string Times40(const ParamReading& r) { return ScaledDigits(r, 4, 40, 0, 0); }
-std::string SpeedText(const ParamReading& r) { return ScaledDigits(r, 4, 0.7813, 0, 2); }
-std::string Quarters(const ParamReading& r) { return ScaledDigits(r, 4, 0.25, 0, 2); }
-std::string VoltText(const ParamReading& r) { return ScaledDigits(r, 4, 0.0005, 0, 3); }
-std::string Twentieths(const ParamReading& r) { return ScaledDigits(r, 4, 0.05, 0, 2); }
-std::string AirText(const ParamReading& r) { return ScaledDigits(r, 4, 0.5, -200, 2); }
-std::string WheelText(const ParamReading& r) { return ScaledDigits(r, 4, 0.007813, 0, 2); }
+std::string Tenths6(const ParamReading& r) {
+    return ScaledDigits(r, 6, 0.1, 0, 1);
+}
+std::string Byte(const ParamReading& r) {
+    return ScaledDigits(r, 2, 1, 0, 0);
+}
+std::string Hundredths(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.01, 0, 2);
+}
+std::string Times40(const ParamReading& r) {
+    return ScaledDigits(r, 4, 40, 0, 0);
+}
+std::string SpeedText(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.7813, 0, 2);
+}
+std::string Quarters(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.25, 0, 2);
+}
+std::string VoltText(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.0005, 0, 3);
+}
+std::string Twentieths(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.05, 0, 2);
+}
+std::string AirText(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.5, -200, 2);
+}
+std::string WheelText(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.007813, 0, 2);
+}
 
 constexpr ParamConversions Odometer{.metric = {Tenths6, {0.1}, 1, Km}};
 constexpr ParamConversions Counter{.metric = {Byte, {1}, 0, None}};

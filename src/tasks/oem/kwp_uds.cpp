@@ -45,7 +45,7 @@ SM_Action CodesOf(std::uint8_t positiveService, Parser parse) {
     };
 }
 
-const SM_Action ByStatus17 = CodesOf(0x57, DTC_ParseList3);   // A: code, code, status
+const SM_Action ByStatus17 = CodesOf(0x57, DTC_ParseList3);    // A: code, code, status
 const SM_Action ByStatus18 = CodesOf(0x58, DTC_ParseCounted3); // B: a count, then code, code, status
 const SM_Action ByMask19 = CodesOf(0x59, DTC_ParseList4);      // C: after sub-function and mask, four bytes a code
 
