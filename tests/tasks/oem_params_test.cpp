@@ -43,11 +43,21 @@ TEST_F(OemParams, TheTableThatAppliesByMakeProtocolAndKind) {
         std::uint32_t kind;
         std::uint32_t count;
     } cases[] = {
-        {"Fiat", 7, 1, First + 15},   {"Alfa Romeo", 9, 1, First + 15}, {"Lancia", 7, 0, First + 15},
-        {"Fiat", 9, 2, First + 4},    {"Fiat", 6, 1, 0},                {"Fiat", 8, 2, 0},
-        {"Fiat", 7, 3, 0},            {"Ford", 7, 1, 0},                {"Other / Generic", 9, 1, 0},
-        {"Renault", 6, 1, First},     {"Dacia", 6, 2, First},           {"Renault", 4, 1, First},
-        {"Nissan", 6, 1, 0},          {"Renault", 6, 3, 0},             {"Renault", 7, 1, 0},
+        {"Fiat", 7, 1, First + 15},
+        {"Alfa Romeo", 9, 1, First + 15},
+        {"Lancia", 7, 0, First + 15},
+        {"Fiat", 9, 2, First + 4},
+        {"Fiat", 6, 1, 0},
+        {"Fiat", 8, 2, 0},
+        {"Fiat", 7, 3, 0},
+        {"Ford", 7, 1, 0},
+        {"Other / Generic", 9, 1, 0},
+        {"Renault", 6, 1, First},
+        {"Dacia", 6, 2, First},
+        {"Renault", 4, 1, First},
+        {"Nissan", 6, 1, 0},
+        {"Renault", 6, 3, 0},
+        {"Renault", 7, 1, 0},
     };
     for (const auto& c : cases) {
         Use(c.make, c.protocol, 0x10, c.kind);
@@ -123,11 +133,11 @@ TEST_F(OemParams, TheFiatRowsTexts) {
         std::string digits;
         std::string text;
     } cases[] = {
-        {"M-01-0", "0186A0", "10000.0"}, {"M-06-0", "000001", "0.1"},     {"M-02-0", "FF", "255"},
-        {"M-05-0", "07", "7"},           {"M-03-0", "04D2", "12.34"},     {"M-04-0", "00C8", "8000"},
-        {"M-07-0", "0080", "100.01"},    {"M-08-0", "0C80", "800.00"},    {"M-09-0", "6590", "13.000"},
-        {"M-0C-0", "2710", "5.000"},     {"M-0F-0", "0FA0", "200.00"},    {"M-10-0", "0001", "0.05"},
-        {"M-11-0", "0190", "0.00"},      {"M-11-0", "0000", "-200.00"},   {"M-11-0", "FFFF", "32567.50"},
+        {"M-01-0", "0186A0", "10000.0"}, {"M-06-0", "000001", "0.1"},   {"M-02-0", "FF", "255"},
+        {"M-05-0", "07", "7"},           {"M-03-0", "04D2", "12.34"},   {"M-04-0", "00C8", "8000"},
+        {"M-07-0", "0080", "100.01"},    {"M-08-0", "0C80", "800.00"},  {"M-09-0", "6590", "13.000"},
+        {"M-0C-0", "2710", "5.000"},     {"M-0F-0", "0FA0", "200.00"},  {"M-10-0", "0001", "0.05"},
+        {"M-11-0", "0190", "0.00"},      {"M-11-0", "0000", "-200.00"}, {"M-11-0", "FFFF", "32567.50"},
         {"M-01-0", "01", "6553.6"},      {"M-08-0", "", "0.00"}, // digits that are missing count as zeros
     };
     Use("Fiat", 7);
