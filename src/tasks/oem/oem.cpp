@@ -1,6 +1,7 @@
 #include "tasks/oem/oem.h"
 
 #include "link/obd_link.h"
+#include "tasks/oem/groups.h"
 #include "tasks/oem/steps.h"
 #include "vehicle/ecu_registry.h"
 
@@ -124,6 +125,11 @@ SM_Result Step(OemCaller caller) {
 void OEM_Init() {
     OEM_ResetSession();
     OEM_UnplugAll();
+    OEM_PlugGenericProcedures();
+    OEM_PlugPeugeotGroup();
+    OEM_PlugKwpUdsCodes();
+    OEM_PlugChryslerGroup();
+    OEM_PlugToyotaGroup();
 }
 
 void OEM_ResetSession() {
