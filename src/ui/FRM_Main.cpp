@@ -19,6 +19,8 @@
 #include "link/obd_link.h"
 #include "link/replay.h"
 #include "link/script_player.h"
+#include "livedata/FRM_Consumption.h"
+#include "livedata/consumption.h"
 #include "platform/byte_stream.h"
 #include "platform/text_codec.h"
 #include "ui/FRM_About.h"
@@ -105,6 +107,8 @@ void TMainForm::B() {
     setWindowTitle(ToQt(TR_GetStored(8) + ' ' + TR_GetText(29) + ' ' + TR_GetStored(9) + " - " + APP_FullVersion));
     BuildControls();
     ReadWindowSettings(ini);
+    CONS_SetDashType(static_cast<std::uint16_t>(ini.ReadInteger("DashBoard", "Sequence", 0)));
+    DASH_CreateWindows(this);
     DLG_SetParentBounds(DlgParent::Main, MAIN_MainFormBounds);
 
     const std::int32_t type = PREFS_ReadInterfaceType();
@@ -201,6 +205,7 @@ void TMainForm::D() {
         PREFS_WriteAtExit(ini);
         LINK_WriteSettings(ini);
         WriteWindowSettings(ini);
+        ini.WriteInteger("DashBoard", "Sequence", CONS_GetDashType());
     });
     OBD_SetTransportState(TransportState::Closed);
     OBD_CloseLink();
@@ -341,6 +346,7 @@ void TMainForm::Graphicsandlogs1Click() {
 
 void TMainForm::ConsumptionClick() {
     EVQ_Post(EV_StopLiveData);
+    DASH_ShowDashboard();
 }
 
 void TMainForm::BBCANAnalyserClick() {
