@@ -14,7 +14,11 @@
 
 namespace {
 
-DashState state;
+// Made on first use: pictures cannot exist before the application does.
+DashState& State() {
+    static DashState state;
+    return state;
+}
 
 std::int32_t Remainder360(double angle) {
     // Angles that a layout file cannot sensibly give (NaN, beyond any integer) are drawn at 0.
@@ -49,8 +53,8 @@ void ShowLine(ConsQuantity quantity, std::int32_t label, const std::string& valu
               std::int32_t labelWidth, std::int32_t valueWidth) {
     const ConsGauge gauge = CONS_GaugeLayout(quantity);
     const std::size_t entry = std::size_t{gauge.page} * DASH_LcdLinesPerPage + gauge.line;
-    if (entry < std::size(state.lcdLines))
-        state.lcdLines[entry] = DASH_FormatLcdLine(TR_GetText(label), value, unit, labelWidth, valueWidth, 4);
+    if (entry < std::size(State().lcdLines))
+        State().lcdLines[entry] = DASH_FormatLcdLine(TR_GetText(label), value, unit, labelWidth, valueWidth, 4);
     DASH_ShowLcdPage();
 }
 
@@ -59,8 +63,8 @@ bool Shown(ConsQuantity quantity) {
 }
 
 void MoveNeedle(int number, std::int32_t angle) {
-    DashNeedle& needle = state.needles[number - 1];
-    std::int32_t& last = state.lastAngle[number - 1];
+    DashNeedle& needle = State().needles[number - 1];
+    std::int32_t& last = State().lastAngle[number - 1];
     if (needle.FirstDraw == 1) {
         DASH_DrawNeedle(number, angle);
         needle.FirstDraw = 0;
@@ -74,7 +78,7 @@ void ShowNeedleValue(ConsQuantity quantity, int number, float value, std::int32_
                      std::int32_t labelWidth, std::int32_t valueWidth) {
     if (!Shown(quantity))
         return;
-    const DashNeedle& needle = state.needles[number - 1];
+    const DashNeedle& needle = State().needles[number - 1];
     MoveNeedle(number, number == 1 ? DASH_SpeedToAngle(needle, value) : DASH_ValueToAngle(needle, value));
     ShowLine(quantity, label, Integer(value), TR_GetText(unit), labelWidth, valueWidth);
 }
@@ -82,7 +86,7 @@ void ShowNeedleValue(ConsQuantity quantity, int number, float value, std::int32_
 } // namespace
 
 DashState& DASH_State() {
-    return state;
+    return State();
 }
 
 std::int32_t DASH_SpeedToAngle(const DashNeedle& needle, float speed) {
@@ -176,7 +180,7 @@ std::string DASH_FormatLcdLine(const std::string& label, const std::string& valu
 void DASH_DrawNeedle(int number, std::int32_t angle) {
     if (number < 1 || number > DASH_NeedleCount)
         return;
-    const DashNeedle& needle = state.needles[number - 1];
+    const DashNeedle& needle = State().needles[number - 1];
     QLabel* image = DASH_NeedleImage(number);
     if (needle.Bitmap.isNull() || !image)
         return;
@@ -184,14 +188,14 @@ void DASH_DrawNeedle(int number, std::int32_t angle) {
     image->move(turned.position);
     image->resize(turned.picture.size());
     image->setPixmap(turned.picture);
-    ++state.redraws[number - 1];
+    ++State().redraws[number - 1];
 }
 
 void DASH_ShowLcdPage() {
-    const std::size_t first = std::size_t{state.lcdPage} * DASH_LcdLinesPerPage;
+    const std::size_t first = std::size_t{State().lcdPage} * DASH_LcdLinesPerPage;
     for (int line = 0; line < DASH_LcdLinesPerPage; ++line) {
-        if (QLabel* label = DASH_LcdLabel(line); label && first + line < std::size(state.lcdLines))
-            label->setText(ToQt(state.lcdLines[first + line]));
+        if (QLabel* label = DASH_LcdLabel(line); label && first + line < std::size(State().lcdLines))
+            label->setText(ToQt(State().lcdLines[first + line]));
     }
 }
 
