@@ -637,8 +637,8 @@ NEEDLE_KEY = (255, 0, 255)  # the see-through colour; the program takes it from 
 DASH_NEEDLES = [
     ("speed", (250, 300), 180, (150, 20), 330, 210, 1, (0, 240)),
     ("rpm", (774, 300), 180, (150, 20), 330, 210, 1, (0, 8000)),
-    ("coolant", (512, 190), 70, (70, 12), 30, 150, 1, (40, 130)),
-    ("air", (512, 330), 70, (70, 12), 150, 30, 0, (-20, 80)),
+    ("coolant", (512, 175), 60, (70, 12), 30, 150, 1, (40, 130)),
+    ("air", (512, 325), 60, (70, 12), 150, 30, 0, (-20, 80)),
 ]
 
 
@@ -704,8 +704,8 @@ def dashboard_dial():
                       stroke=PIPE, stroke_width=2)
             + dial_face((250, 300), 180, "km/h", speed)
             + dial_face((774, 300), 180, "x1000 rpm", rpm)
-            + dial_face((512, 190), 70, "°C", coolant)
-            + dial_face((512, 330), 70, "air °C", air)
+            + dial_face((512, 175), 60, "°C", coolant)
+            + dial_face((512, 325), 60, "air °C", air)
             + element("rect", x=444, y=402, width=136, height=68, rx=6, fill=SLATE, stroke=PIPE))
     return (f'<svg xmlns="http://www.w3.org/2000/svg" version="1.2" baseProfile="tiny" width="{width}" '
             f'height="{height}" viewBox="0 0 {width} {height}">\n{body}</svg>\n')

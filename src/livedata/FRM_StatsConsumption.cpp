@@ -33,8 +33,10 @@ QTableWidget* NewGrid(const char* name, QWidget* owner, int columns, int rows, i
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setDefaultSectionSize(columnWidth);
-    grid->verticalHeader()->setDefaultSectionSize(15);
+    // The minimum first: the style's own would hold the rows above 15 pixels.
     grid->verticalHeader()->setMinimumSectionSize(15);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(15);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setFrameShape(QFrame::NoFrame);

@@ -24,6 +24,12 @@
 
 namespace {
 
+// QUENVAR_SHOTS=<folder> saves what the user would see, to look at.
+void Shot(QWidget& window, const char* name) {
+    if (const QByteArray folder = qgetenv("QUENVAR_SHOTS"); !folder.isEmpty())
+        window.grab().save(QString::fromUtf8(folder) + "/trips-" + name + ".png");
+}
+
 struct TripFixture : AppFixture {
     TripFixture() {
         PREFS_SetFuelType(1);
@@ -36,6 +42,7 @@ struct TripFixture : AppFixture {
             finalGrid.clear();
             for (int row = 0; row < 6; ++row)
                 finalGrid.push_back(Find<QTableWidget>(window, "SGGlobalInfos")->item(row, 1)->text().toStdString());
+            Shot(window, "stats-end");
             if (whileStatsShown)
                 whileStatsShown(window);
         };
@@ -132,6 +139,7 @@ TEST_F(TripOnTheSimulation, ADriveMovesTheNeedlesWritesTheRecordAndEndsOnTheStat
     EXPECT_THAT(Lcd(1), StartsWith("MPG "));
     EXPECT_THAT(Lcd(2), StartsWith("Cons. "));
     EXPECT_THAT(Lcd(3), StartsWith("Charge "));
+    Shot(*FConsumption, "dashboard-driving");
     FConsumption->BBNext->click();
     FConsumption->BBPrev->click();
     FConsumption->BBPrev->click();
@@ -146,6 +154,8 @@ TEST_F(TripOnTheSimulation, ADriveMovesTheNeedlesWritesTheRecordAndEndsOnTheStat
     EXPECT_EQ(FConsStats->SGGlobalInfos->item(1, 1)->text().toStdString(),
               UTL_FormatFloat("0.000", static_cast<double>(CONS_Trip().TripDistance) * 0.001) + " kms");
     EXPECT_TRUE(FConsStats->TmrUpdate->isActive());
+    Shot(*FConsStats, "stats-driving");
+    Shot(*FConsumption, "dashboard-later");
 
     Stop();
     EXPECT_FALSE(CONS_IsRunning());
