@@ -123,6 +123,9 @@ TFConsStats::TFConsStats(QWidget* owner)
     BSaveHtml->setGeometry(58, 453, 170, 25);
     BSaveData->setGeometry(58, 482, 170, 25);
     BClose->setGeometry(58, 512, 170, 25);
+    BSaveHtml->setText(ToQt("    " + TR_GetText(466))); // set again at every showing, in the language of the day
+    BSaveData->setText(ToQt("    " + TR_GetText(467)));
+    BClose->setText(ToQt(TR_GetText(37)));
     connect(TmrUpdate, &QTimer::timeout, this, &TFConsStats::TmrUpdateTimer);
     connect(BClose, &QPushButton::clicked, this, &TFConsStats::BCloseClick);
     connect(BSaveHtml, &QPushButton::clicked, this, &TFConsStats::BSaveHtmlClick);
