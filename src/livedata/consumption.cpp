@@ -269,6 +269,7 @@ void CONS_Init() {
     const std::uint16_t type = task.dashType; // a setting, kept over a restart of the tasks
     task = {};
     task.dashType = type;
+    CONS_TripRecordFile().Close(); // a trip cut short by a restart of the program's tasks
     CONS_ResetTrip();
     SM_Start(task.context, Table);
 }

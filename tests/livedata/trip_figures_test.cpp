@@ -47,7 +47,8 @@ TEST_F(TripFigures, FuelFormulasFollowTheFuelType) {
     for (const Case& c : cases) {
         PREFS_SetFuelType(c.fuel);
         EXPECT_THAT(static_cast<double>(CONS_FuelRateFromMaf(c.air, 1.0F)), DoubleNear(c.rate, 5e-4)) << int{c.fuel};
-        EXPECT_THAT(static_cast<double>(CONS_L100FromMaf(c.speed, c.air, 1.0F)), DoubleNear(c.l100, 5e-4)) << int{c.fuel};
+        EXPECT_THAT(static_cast<double>(CONS_L100FromMaf(c.speed, c.air, 1.0F)), DoubleNear(c.l100, 5e-4))
+            << int{c.fuel};
     }
     // Speed density at 2000 rpm, 1.0 bar, 20 °C, 1600 cm³ and 85 %.
     EXPECT_THAT(static_cast<double>(CONS_MafFromMap(2000, 1.0F, 20)), DoubleNear(26.941, 1e-3));
@@ -60,9 +61,9 @@ TEST_F(TripFigures, GearsAreFoundInTheirBandsAndTheLowerGearWins) {
         float rpm;
         std::uint8_t gear;
     } const cases[] = {
-        {18, 2000, 1},   {12.8F, 2000, 1}, {19.1F, 2000, 1}, {25, 2000, 2}, {32.1F, 2000, 2},
-        {21, 2000, 0},   {12.7F, 2000, 0}, {0, 0, 1}, // both bounds are 0 at a standstill with the engine off
-        {0, 800, 0},     // idling
+        {18, 2000, 1}, {12.8F, 2000, 1}, {19.1F, 2000, 1}, {25, 2000, 2}, {32.1F, 2000, 2},
+        {21, 2000, 0}, {12.7F, 2000, 0}, {0, 0, 1}, // both bounds are 0 at a standstill with the engine off
+        {0, 800, 0},                                // idling
     };
     for (const Case& c : cases)
         EXPECT_EQ(CONS_GearFromRatio(c.speed, c.rpm), c.gear) << c.speed << " km/h at " << c.rpm;
@@ -129,9 +130,8 @@ TEST_F(TripFigures, AScriptedDriveGivesItsTotalsBandsAndGears) {
         std::uint8_t load;
         float rate;
     } const drive[] = {
-        {0, 800, 20, 0.6F},  {16, 2000, 60, 4.0F}, {24, 1800, 70, 6.0F}, {28, 2000, 40, 3.0F},
-        {28, 2000, 35, 3.0F}, {10, 1250, 25, 1.0F}, {0, 800, 20, 0.6F},  {0, 800, 20, 0.6F},
-        {0, 0, 0, 0.0F},
+        {0, 800, 20, 0.6F},   {16, 2000, 60, 4.0F}, {24, 1800, 70, 6.0F}, {28, 2000, 40, 3.0F}, {28, 2000, 35, 3.0F},
+        {10, 1250, 25, 1.0F}, {0, 800, 20, 0.6F},   {0, 800, 20, 0.6F},   {0, 0, 0, 0.0F},
     };
     float time = 10.0F;
     for (const Cycle& c : drive) {
@@ -149,7 +149,8 @@ TEST_F(TripFigures, AScriptedDriveGivesItsTotalsBandsAndGears) {
     EXPECT_EQ(trip.TripMinLoad, 0);
     EXPECT_THAT(static_cast<double>(trip.TripAvgSpeed), DoubleNear(27 * 3.6 / 8, 1e-4));
     // Fuel: rate x 1 s / 3.6, summed over the eight steps.
-    EXPECT_THAT(static_cast<double>(trip.TripFuel), DoubleNear((4.0 + 6 + 3 + 3 + 1 + 0.6 + 0.6 + 0) / 3.6 * 1000 / 1000, 1e-3));
+    EXPECT_THAT(static_cast<double>(trip.TripFuel),
+                DoubleNear((4.0 + 6 + 3 + 3 + 1 + 0.6 + 0.6 + 0) / 3.6 * 1000 / 1000, 1e-3));
     EXPECT_THAT(static_cast<double>(trip.TripAvgConsumption), DoubleNear(trip.TripFuel * 100 / 27, 1e-3));
     // Gear 1 (16 and 10 km/h, and the engine off at rest, whose bounds are both 0), gear 2 (24 and twice 28), no
     // gear while idling at rest.
@@ -184,8 +185,8 @@ DashNeedle Needle(std::int32_t minPos, std::int32_t maxPos, std::int32_t minValu
 
 TEST(DashboardScales, SpeedAndLinearNeedlesTurnAsTheirScalesSay) {
     const DashNeedle speed = Needle(30, 0, 0, 240, 0);
-    for (const auto& [value, angle] : std::initializer_list<std::pair<float, int>>{
-             {50, 90}, {110, 165}, {160, 210}, {300, 270}, {-5, 30}})
+    for (const auto& [value, angle] :
+         std::initializer_list<std::pair<float, int>>{{50, 90}, {110, 165}, {160, 210}, {300, 270}, {-5, 30}})
         EXPECT_EQ(DASH_SpeedToAngle(speed, value), angle) << value;
 
     struct Case {
@@ -193,13 +194,18 @@ TEST(DashboardScales, SpeedAndLinearNeedlesTurnAsTheirScalesSay) {
         float value;
         std::int32_t angle;
     } const cases[] = {
-        {Needle(235, 125, 0, 8000, 1), 3000, 328}, {Needle(235, 125, 0, 8000, 1), 4000, 0},
-        {Needle(235, 125, 0, 8000, 1), 8000, 125}, {Needle(235, 125, 0, 8000, 1), 9000, 125},
-        {Needle(200, 100, 0, 3200, 0), 1600, 150}, {Needle(200, 100, 0, 3200, 0), 3200, 100},
-        {Needle(300, 60, 0, 6000, 1), 3000, 359},  {Needle(300, 60, 0, 6000, 1), 6000, 59},
+        {Needle(235, 125, 0, 8000, 1), 3000, 328},
+        {Needle(235, 125, 0, 8000, 1), 4000, 0},
+        {Needle(235, 125, 0, 8000, 1), 8000, 125},
+        {Needle(235, 125, 0, 8000, 1), 9000, 125},
+        {Needle(200, 100, 0, 3200, 0), 1600, 150},
+        {Needle(200, 100, 0, 3200, 0), 3200, 100},
+        {Needle(300, 60, 0, 6000, 1), 3000, 359},
+        {Needle(300, 60, 0, 6000, 1), 6000, 59},
         {Needle(20, 300, 0, 100, 0), 100, -60}, // counter-clockwise past 0: a sweep of 80
         // An empty range stands at its start instead of dividing by zero.
-        {Needle(45, 200, 90, 90, 1), 120, 45},     {Needle(45, 200, 90, 90, 0), 60, 45},
+        {Needle(45, 200, 90, 90, 1), 120, 45},
+        {Needle(45, 200, 90, 90, 0), 60, 45},
         {Needle(400, 200, 0, 0, 1), std::nanf(""), 40},
     };
     for (const Case& c : cases)

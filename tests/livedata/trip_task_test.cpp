@@ -3,8 +3,8 @@
 #include "core/environment.h"
 #include "core/event_queue.h"
 #include "core/settings_file.h"
-#include "core/translation.h"
 #include "core/settings_store.h"
+#include "core/translation.h"
 #include "link/obd_link.h"
 #include "livedata/FRM_Consumption.h"
 #include "livedata/FRM_StatsConsumption.h"
@@ -91,8 +91,11 @@ TEST_F(TripOnTheSimulation, TheMethodFollowsTheTypeAndTheOfferedPids) {
     } const cases[] = {
         {0, true, 0, {}},
         {1, true, 1, {}}, // the simulated car offers the air mass flow: it wins over the manifold pressure
-        {2, true, 3, {"Consumption calculation is not available for diesel car.",
-                      "Warning! Consumption calculation will be incorrect with gasoline or LPG engine."}},
+        {2,
+         true,
+         3,
+         {"Consumption calculation is not available for diesel car.",
+          "Warning! Consumption calculation will be incorrect with gasoline or LPG engine."}},
     };
     OpenDashboard(0);
     for (const Case& c : cases) {
