@@ -19,6 +19,8 @@
 #include "link/obd_link.h"
 #include "link/replay.h"
 #include "link/script_player.h"
+#include "livedata/FRM_Consumption.h"
+#include "livedata/consumption.h"
 #include "platform/byte_stream.h"
 #include "platform/text_codec.h"
 #include "ui/FRM_About.h"
@@ -109,6 +111,8 @@ void TMainForm::B() {
     setWindowTitle(ToQt(TR_GetStored(8) + ' ' + TR_GetText(29) + ' ' + TR_GetStored(9) + " - " + APP_FullVersion));
     BuildControls();
     ReadWindowSettings(ini);
+    CONS_SetDashType(static_cast<std::uint16_t>(ini.ReadInteger("DashBoard", "Sequence", 0)));
+    DASH_CreateWindows(this);
     DLG_SetParentBounds(DlgParent::Main, MAIN_MainFormBounds);
 
     const std::int32_t type = PREFS_ReadInterfaceType();
@@ -205,6 +209,7 @@ void TMainForm::D() {
         PREFS_WriteAtExit(ini);
         LINK_WriteSettings(ini);
         WriteWindowSettings(ini);
+        ini.WriteInteger("DashBoard", "Sequence", CONS_GetDashType());
     });
     OBD_SetTransportState(TransportState::Closed);
     OBD_CloseLink();
@@ -345,6 +350,7 @@ void TMainForm::Graphicsandlogs1Click() {
 
 void TMainForm::ConsumptionClick() {
     EVQ_Post(EV_StopLiveData);
+    DASH_ShowDashboard();
 }
 
 void TMainForm::BBCANAnalyserClick() {
