@@ -14,6 +14,7 @@
 #include "livedata/dashboard.h"
 #include "livedata/trip_record.h"
 #include "livedata/trip_stats.h"
+#include "ui/FRM_Developer.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/parameters.h"
 
@@ -189,6 +190,8 @@ SM_Result CONS_OnReply() {
         return EV_Failure;
     const std::uint8_t slot = task.method.cursor;
     const float now = static_cast<float>(TMR_NowSeconds() - task.startTime);
+    DEVF_SetDashTime(now);
+    DEVF_SetDashRefresh(now - task.lastReplyTime);
     task.lastReplyTime = now;
     task.sampleTime[slot] = now;
     task.sampleValue[slot] = DecodeMetric(task.method.pids[slot], response.data);
