@@ -199,8 +199,9 @@ SM_Result VINF_OnInfoTypeReply() {
         value = PARAM_DecodeInfoType(InfoType, type, data);
     } else if (response.service == OBD_NegativeReply) {
         task.answered[type] = 0;
-        value =
-            response.data.size() < 4 ? TR_GetText(PARAM_NoText) : TR_GetText(NRC_TextId(HEX_ToByte(response.data, 2)));
+        // "7F 09 nn": as many digits as the request had are gone, so the code is the last byte left.
+        const std::size_t digits = response.data.size();
+        value = digits < 2 ? TR_GetText(PARAM_NoText) : TR_GetText(NRC_TextId(HEX_ToByte(response.data, digits - 2)));
     } else {
         task.answered[type] = 0;
         value = TR_GetText(693); // "-"
