@@ -29,6 +29,7 @@
 #include "ui/FRM_Developer.h"
 #include "ui/FRM_LocConnector.h"
 #include "ui/FRM_SelectECU.h"
+#include "ui/FRM_VINViewDetails.h"
 #include "ui/FRM_WaitReading.h"
 #include "ui/main_controls.h"
 #include "vehicle/ecu_registry.h"
@@ -407,6 +408,13 @@ void TMainForm::BBReadMode5Click() { EVQ_Post(EV_ReadO2Tests); }
 void TMainForm::BBReadMode6Click() { EVQ_Post(EV_ReadOnBoardTests); }
 void TMainForm::BBReadInfosClick() { EVQ_Post(EV_ReadVehicleInfo); }
 void TMainForm::LVInfosSelectItem() { EVQ_Post(EV_ShowInfoDetails); }
+
+// Without a selected row there is no VIN to show: the first row, which would stand in, is the protocol.
+void TMainForm::BVinDetailsClick() {
+    if (LVInfos->selectedItems().isEmpty())
+        return;
+    VIND_ShowModal(SCR_InfosGetCell(2, SCR_InfosSelectedRow()));
+}
 // clang-format on
 
 FormBounds MAIN_MainFormBounds() {

@@ -65,6 +65,7 @@ public:
     void BBReadMode6Click();
     void BBReadInfosClick();
     void LVInfosSelectItem();
+    void BVinDetailsClick();
     // The copy menu of the six result lists, built for the list's selected row.
     void PMCopyPopup(QWidget* component);
     void CopyCellClick();

@@ -511,7 +511,7 @@ QWidget* TMainForm::BuildVehicleInfoTab() {
     LVInfosDetails = ResultList("LVInfosDetails", {{121, 56}, {114, 317}, {115, 180}, {116, 128}});
 
     QPushButton* read = NewButton("BBReadInfos", Text(214), "RC_READ_ICON", &TMainForm::BBReadInfosClick);
-    QPushButton* vinDetails = Hidden(NewButton("BVinDetails", Text(216) + "...", nullptr, nullptr));
+    QPushButton* vinDetails = Hidden(NewButton("BVinDetails", Text(216) + "...", nullptr, &TMainForm::BVinDetailsClick));
     return SplitPage("TabSheet8", {
                                       SplitPanel("PInfo1", {Row({read, nullptr}), LVInfos}),
                                       SplitPanel("PInfo2", {Heading("LInfoDetails", 215), LVInfosDetails,
