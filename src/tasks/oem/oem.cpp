@@ -1,6 +1,10 @@
 #include "tasks/oem/oem.h"
 
 #include "link/obd_link.h"
+#include "tasks/oem/bmw.h"
+#include "tasks/oem/fiat_kline.h"
+#include "tasks/oem/ford.h"
+#include "tasks/oem/opel.h"
 #include "tasks/oem/steps.h"
 #include "vehicle/ecu_registry.h"
 
@@ -124,6 +128,10 @@ SM_Result Step(OemCaller caller) {
 void OEM_Init() {
     OEM_ResetSession();
     OEM_UnplugAll();
+    OEM_PlugBmwGroup();
+    OEM_PlugFiatKline();
+    OEM_PlugOpelGroup();
+    OEM_PlugFord();
 }
 
 void OEM_ResetSession() {
