@@ -112,7 +112,6 @@ TEST_F(Bmw, TheProtocolSearchWakesTheKLineEngine) {
 
 // No answer at all: the same lines go out, each ends, and nothing is kept.
 TEST_F(Bmw, ASilentCar) {
-    adapter.silent = true;
     const std::pair<OemPair, std::string> cases[] = {
         {ReadPair, CanSetup + " 1802FFFF " + Restore('6')},
         {ClearPair, CanSetup + " 14FF00 " + Restore('6')},
@@ -124,8 +123,10 @@ TEST_F(Bmw, ASilentCar) {
         Car("BMW", 6, 0x7E8);
         if (pair.name == ClearPair.name)
             AfterAnsweredRead();
+        adapter.silent = true;
         EXPECT_EQ(Run(pair), lines) << pair.name;
         ExpectNothingStored(pair.name);
+        adapter.silent = false;
     }
 }
 

@@ -96,11 +96,14 @@ protected:
 
     std::string Codes() const { return CodeList(DTCT_Codes()); }
 
-    // Milliseconds between the first arrival of one line and the next arrival of another.
+    // Milliseconds between the last arrival of one line and the next arrival of another.
     std::uint32_t MsBetween(const std::string& first, const std::string& then) const {
-        const auto from = std::ranges::find(arrivals, first, &Arrival::first);
+        const auto last = std::ranges::find(arrivals.rbegin(), arrivals.rend(), first, &Arrival::first);
+        if (last == arrivals.rend())
+            return 0;
+        const auto from = std::prev(last.base());
         const auto to = std::find_if(from, arrivals.end(), [&](const Arrival& a) { return a.first == then; });
-        return from == arrivals.end() || to == arrivals.end() ? 0 : to->second - from->second;
+        return to == arrivals.end() ? 0 : to->second - from->second;
     }
 
     static StringList Records(const std::string& tags = "YC JF") {
