@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 // A start and a step action of the framework.
 struct OemPair {
@@ -58,7 +59,12 @@ protected:
         // Notes when each line arrives, and answers as the replies say.
         adapter.script = [this](const std::string& line) -> std::optional<std::string> {
             arrivals.emplace_back(line, TMR_NowMs());
-            return std::nullopt;
+            auto& next = answersInTurn[line];
+            if (next.empty())
+                return std::nullopt;
+            const std::string reply = next.front() + "\r\r>";
+            next.erase(next.begin());
+            return reply;
         };
         afterEachTick.push_back([this] {
             if (context.state != 0)
@@ -134,6 +140,8 @@ protected:
     SerialAdapter adapter;
     using Arrival = std::pair<std::string, std::uint32_t>;
     std::vector<Arrival> arrivals;
+    // For a line sent more than once: its replies in turn, before those of `adapter.replies`.
+    std::map<std::string, StringList> answersInTurn;
     SM_Result firstResult = SM_Done; // of the start: SM_Done when no procedure applies
 
 private:
