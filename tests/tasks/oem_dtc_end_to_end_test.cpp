@@ -104,7 +104,7 @@ TEST_F(MakeCar, AFordsUdsCodesAreListedWithTheirFailureTypes) {
 
     Read();
     EXPECT_THAT(Codes(), ElementsAre("P0133", "P0196-1C", "P0A18-13"));
-    // The first is selected and described.
+    // A code chosen in the list is described with its failure type.
     Find<QListWidget>(*form, "LBCode")->setCurrentRow(1);
     RunTicks(5);
     EXPECT_THAT(Description(), HasSubstr("Failure: "));
