@@ -6,6 +6,7 @@
 #include "core/session_log.h"
 #include "core/translation.h"
 #include "link/connection.h"
+#include "livedata/chart_task.h"
 #include "link/obd_link.h"
 #include "link/replay.h"
 #include "link/script_player.h"
@@ -61,12 +62,13 @@ void SCH_InitTasks() {
     DTCDB_Init(TR_GetLanguage());
     ADT_Init();
     DTCT_Init();
+    CHT_Init();
 
     // The order is part of the design: a task sees what those before it did on the same tick. The chart task goes
     // before the connection; the trouble-code, freeze-frame, live-data, O2-test, on-board-test, vehicle-information,
     // consumption and CAN tasks after it; the diagnosis record and the report after the script player.
     SCH_Reset({
-        .tasks = {CNX_Step, DTCT_Step, RPL_Step, ATS_Step, ADT_Step, OBD_StepRawMachine},
+        .tasks = {CHT_Step, CNX_Step, DTCT_Step, RPL_Step, ATS_Step, ADT_Step, OBD_StepRawMachine},
         .linkPoll = OBD_LinkPoll,
         .afterPoll = {DEM_Step},
         .everySixth = {SCH_RefreshStatusBar},

@@ -19,6 +19,7 @@
 #include "link/obd_link.h"
 #include "link/replay.h"
 #include "link/script_player.h"
+#include "livedata/FRM_Chart.h"
 #include "platform/byte_stream.h"
 #include "platform/text_codec.h"
 #include "ui/FRM_About.h"
@@ -77,6 +78,7 @@ TMainForm::TMainForm() {
     MainForm = this;
     setObjectName("MainForm");
     B();
+    CHT_CreateWindows(this);
 }
 
 TMainForm::~TMainForm() {
@@ -307,9 +309,12 @@ void TMainForm::ECUs1Click() {
     SECU_ShowModal();
 }
 
+// The scheduler runs on under the chart window, so its task goes on measuring.
 void TMainForm::Graphicsandlogs1Click() {
     EVQ_Post(EV_StopLiveData);
     EVQ_Post(EV_OpenChart);
+    if (FChart)
+        PLT_Presenter().ShowModal(*FChart);
 }
 
 void TMainForm::ConsumptionClick() {
