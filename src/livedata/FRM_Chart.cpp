@@ -63,6 +63,18 @@ std::int32_t chartDuration = 20;
 std::function<void()> showResult;
 std::function<void()> showResultModal;
 
+// A panel of the status bar: as wide as the layout gives it, narrower when the window is.
+class StatusPanel : public QLabel {
+public:
+    QSize sizeHint() const override { return {panelWidth, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    void SetWidth(int width) {
+        panelWidth = width;
+        updateGeometry();
+    }
+    int panelWidth = 0;
+};
+
 QString Text(std::int32_t id) {
     return ToQt(TR_GetText(id));
 }
@@ -115,7 +127,7 @@ QComboBox* PidChooser(std::uint8_t chooser) {
 QLineEdit* ValueEdit(std::uint8_t chooser) {
     if (!FChart)
         return nullptr;
-    return chooser == CHT_StartValueEdit ? FChart->EStartVal
+    return chooser == CHT_StartValueEdit  ? FChart->EStartVal
            : chooser == CHT_StopValueEdit ? FChart->EStopVal
                                           : nullptr;
 }
@@ -357,12 +369,15 @@ void TFChart::BuildControls() {
     SBChart = PLT_Named<QStatusBar>("SBChart");
     SBChart->setSizeGripEnabled(false);
     for (int panel = 0; panel < 8; ++panel) {
-        StatusPanels[panel] = PLT_Named<QLabel>(("SBChartPanel" + std::to_string(panel)).c_str());
+        StatusPanels[panel] = PLT_Named<StatusPanel>(("SBChartPanel" + std::to_string(panel)).c_str());
         StatusPanels[panel]->setFrameShape(QFrame::Panel);
         StatusPanels[panel]->setFrameShadow(QFrame::Sunken);
         SBChart->addWidget(StatusPanels[panel]);
     }
 
+    // The window may be made narrower than its controls, which are then cut at the right, as the ways are.
+    for (QWidget* band : std::initializer_list<QWidget*>{Panel1, PCChart, SBChart})
+        band->setMinimumWidth(1);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -516,7 +531,7 @@ void TFChart::FormResize() {
     const int wayPanel = (w - 220) / 4;
     const int widths[8] = {90, 110, wayPanel, wayPanel, wayPanel, wayPanel, 0, 0};
     for (int panel = 0; panel < 8; ++panel) {
-        StatusPanels[panel]->setFixedWidth(std::max(widths[panel], 0));
+        static_cast<StatusPanel*>(StatusPanels[panel])->SetWidth(std::max(widths[panel], 0));
         StatusPanels[panel]->setVisible(widths[panel] > 0);
     }
     const int box = std::max((w - 20) / 4, 150);
@@ -587,8 +602,7 @@ void TFChart::SBHelpClick() {
 
 void TFChart::SBPIDWayClick(QObject* sender) {
     for (int curve = 1; curve <= CHT_SlotCount; ++curve) {
-        if (sender->objectName().compare("SBPIDWay" + QString::number(curve), Qt::CaseInsensitive) == 0 &&
-            FPIDSelect)
+        if (sender->objectName().compare("SBPIDWay" + QString::number(curve), Qt::CaseInsensitive) == 0 && FPIDSelect)
             FPIDSelect->FormShowFrom(curve);
     }
 }

@@ -61,7 +61,7 @@ TFPIDSelect::TFPIDSelect(QWidget* owner)
     tahoma.setPointSize(8);
     setFont(tahoma);
     resize(363, 427);
-    setWindowTitle(ToQt(TR_GetText(608))); // "Select a sensor to record"
+    setWindowTitle(ToQt(TR_GetText(608)));   // "Select a sensor to record"
     BCancel->setText(ToQt(TR_GetText(34)));  // "Cancel"
     BSelect->setText(ToQt(TR_GetText(609))); // "Select"
 
@@ -105,9 +105,11 @@ void TFPIDSelect::FormShowFrom(int curve) {
 
 void TFPIDSelect::FormShow() {
     const FormBounds chart = CHT_ChartFormBounds();
-    resize(width(), std::max(chart.Height - 150, 100));
+    // The bounds are outer ones: the frame is taken to be as high as the chart window's.
+    const int frame = FChart ? FChart->frameGeometry().height() - FChart->height() : 0;
+    resize(width(), std::max(chart.Height - 150 - frame, 100));
     LBPID->setFixedHeight(std::max(height() - PSearch->height() - 70, 0));
-    move(chart.Left + (chart.Width - width()) / 2, chart.Top + (chart.Height - height()) / 2);
+    move(chart.Left + (chart.Width - frameGeometry().width()) / 2, chart.Top + (chart.Height - height() - frame) / 2);
     const QSignalBlocker quiet(ESearch);
     ESearch->clear();
     SYS_SetCueBanner(ESearch, TR_GetText(11) + "..."); // "Search"
@@ -123,8 +125,8 @@ void TFPIDSelect::resizeEvent(QResizeEvent* event) {
 void TFPIDSelect::FormResize() {
     PSearch->setGeometry(0, 0, width(), PSearch->height());
     LBPID->setGeometry(0, PSearch->height(), width(), LBPID->height());
-    const int top = (height() - PSearch->height() - LBPID->height() - BSelect->height()) / 2 + LBPID->height() +
-                    PSearch->height();
+    const int top =
+        (height() - PSearch->height() - LBPID->height() - BSelect->height()) / 2 + LBPID->height() + PSearch->height();
     ESearch->move(width() - ESearch->width() - 12, ESearch->y());
     ISearch->setPixmap(RES_LoadGlyph("RC_SEARCH_ICON").pixmap(ISearch->size()));
     ISearch->move(ESearch->x() - ISearch->width(), ISearch->y());

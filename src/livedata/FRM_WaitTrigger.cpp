@@ -61,8 +61,8 @@ TFTriggerWait::~TFTriggerWait() {
 }
 
 void TFTriggerWait::FormCreate() {
-    setWindowTitle(ToQt(TR_GetText(602))); // "Triggers waiting"
-    PutText(LText, TR_GetText(603));       // "Waiting for start trigger condition"
+    setWindowTitle(ToQt(TR_GetText(602)));  // "Triggers waiting"
+    PutText(LText, TR_GetText(603));        // "Waiting for start trigger condition"
     BCancel->setText(ToQt(TR_GetText(34))); // "Cancel"
     BCancel->move((ClientWidth - BCancel->width()) / 2, BCancel->y());
 }

@@ -9,10 +9,10 @@
 #include "core/text_utils.h"
 #include "core/timers.h"
 #include "core/translation.h"
+#include "link/obd_link.h"
 #include "livedata/FRM_Chart.h"
 #include "livedata/FRM_WaitTrigger.h"
 #include "livedata/chart_record.h"
-#include "link/obd_link.h"
 #include "vehicle/ecu_names.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/parameters.h"
@@ -265,8 +265,8 @@ SM_Result ListPids() {
     const std::uint16_t header = ECU_CurrentHeader();
     const auto add = [&](std::uint32_t index) {
         const std::string item = ItemText(index);
-        for (const std::uint8_t chooser : std::array<std::uint8_t, 8>{0, 1, 2, 3, 4, 5, CHT_StartTriggerChooser,
-                                                                        CHT_StopTriggerChooser})
+        for (const std::uint8_t chooser :
+             std::array<std::uint8_t, 8>{0, 1, 2, 3, 4, 5, CHT_StartTriggerChooser, CHT_StopTriggerChooser})
             CHT_ChooserAdd(chooser, item);
     };
     for (std::uint32_t index = 0; index < PARAM_Count(PARAM_StandardTable, CurrentData); ++index) {
@@ -282,8 +282,8 @@ SM_Result ListPids() {
     }
 
     const bool preselect = std::ranges::all_of(task.remembered, [&](std::int32_t slot) {
-        return slot == CHT_NoSlot || (Index(slot) < CHT_FirstManufacturerIndex &&
-                                      PARAM_IsAvailable(Index(slot), header, CurrentData));
+        return slot == CHT_NoSlot ||
+               (Index(slot) < CHT_FirstManufacturerIndex && PARAM_IsAvailable(Index(slot), header, CurrentData));
     });
     if (preselect) {
         for (std::uint8_t way = 0; way < CHT_SlotCount; ++way) {

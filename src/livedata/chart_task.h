@@ -74,10 +74,10 @@ void CHT_SetTestQuarterMile();
 // The CAN-signal mode charts signals that the CAN message database decodes from monitored frames. The database
 // installs its side here; without it the mode has no signals to offer.
 struct ChtSignalSource {
-    std::function<std::uint32_t()> count;                    // signal records
-    std::function<bool(std::uint32_t)> defined;              // of record k
-    std::function<std::string(std::uint32_t)> name;          // of record k
-    std::function<std::string(std::uint16_t)> unitOfSlot;    // of the slot's chosen signal
+    std::function<std::uint32_t()> count;                                                 // signal records
+    std::function<bool(std::uint32_t)> defined;                                           // of record k
+    std::function<std::string(std::uint32_t)> name;                                       // of record k
+    std::function<std::string(std::uint16_t)> unitOfSlot;                                 // of the slot's chosen signal
     std::function<void(const std::array<std::uint16_t, CHT_SlotCount>&)> setChartSignals; // 0 none, k record k - 1
 };
 void CHT_SetSignalSource(ChtSignalSource source);
