@@ -35,6 +35,13 @@ ChartPlot::ChartPlot(QWidget* parent) : QWidget(parent), plot(new QCustomPlot(th
         graphs[i] = plot->addGraph(plot->xAxis, plot->yAxis);
         graphs[i]->setAdaptiveSampling(true);
     }
+    // The left axis belongs to way 1 (red), the right one to way 2 (green).
+    QFont bold = plot->yAxis->labelFont();
+    bold.setBold(true);
+    plot->yAxis->setLabelFont(bold);
+    plot->yAxis2->setLabelFont(bold);
+    plot->yAxis->setLabelColor(QColor(255, 0, 0));
+    plot->yAxis2->setLabelColor(QColor(0, 128, 0));
     series[1].axis = Axis::Right; // way 2
     graphs[1]->setValueAxis(plot->yAxis2);
     QCPGraph* marks = graphs[MarkSeries];
@@ -57,7 +64,7 @@ void ChartPlot::AddPoint(int index, double x, double y, const QString& label) {
         text->setClipToAxisRect(true);
         text->position->setAxes(plot->xAxis, AxisOf(line.axis));
         text->position->setCoords(x, y);
-        text->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        text->setPositionAlignment(Qt::AlignCenter);
         text->setText(label);
         text->setBrush(QColor(255, 255, 0));
         text->setPen(QPen(Qt::black, 2));
@@ -207,6 +214,11 @@ void ChartPlot::FitValueAxis(Axis axis) {
             wanted = {wanted.lower - 1, wanted.upper + 1};
         AxisOf(axis)->setRange(wanted);
         first = false;
+    }
+    // A little room above and below, so that no curve runs along the frame.
+    if (!first) {
+        const QCPRange range = AxisOf(axis)->range();
+        AxisOf(axis)->setRange(range.lower - range.size() * 0.03, range.upper + range.size() * 0.03);
     }
 }
 
