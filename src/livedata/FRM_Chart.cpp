@@ -718,10 +718,11 @@ void TFChart::SBDA_1000mClick() {
 
 // The services that the task calls
 
-void CHT_CreateWindows(QWidget* owner) {
-    new TFChart();
-    new TFTriggerWait(owner);
-    new TFPIDSelect(owner);
+void CHT_CreateWindows() {
+    // The two smaller windows belong to the chart window, so that they take input while it is modal.
+    auto* chart = new TFChart();
+    new TFTriggerWait(chart);
+    new TFPIDSelect(chart);
 }
 
 std::int32_t CHT_ChartDuration() {

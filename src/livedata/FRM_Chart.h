@@ -108,8 +108,9 @@ private:
 // The one chart window, from program start to its end; null before and after.
 extern TFChart* FChart;
 
-// Made by the main window after itself: the chart window, the trigger wait window and the PID chooser.
-void CHT_CreateWindows(QWidget* owner);
+// Made by the main window after itself: the chart window, the trigger wait window and the PID chooser; they go
+// with it.
+void CHT_CreateWindows();
 
 // The visible span of the time axis, in seconds.
 std::int32_t CHT_ChartDuration();

@@ -78,7 +78,7 @@ TMainForm::TMainForm() {
     MainForm = this;
     setObjectName("MainForm");
     B();
-    CHT_CreateWindows(this);
+    CHT_CreateWindows();
 }
 
 TMainForm::~TMainForm() {

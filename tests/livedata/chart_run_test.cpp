@@ -340,6 +340,31 @@ TEST_F(CanChart, StoppingDuringTheTriggerWaitClosesItsWindow) {
     }
 }
 
+// A trigger request that fails is only asked again: a parameter request sent in its place would have its reply taken
+// for the trigger's.
+TEST_F(CanChart, AFailedTriggerRequestIsAskedAgainAlone) {
+    int silent = 2;
+    adapter.script = [&](const std::string& command) -> std::optional<std::string> {
+        if (command == "010D")
+            return silent-- > 0 ? "NO DATA\r\r>" : "7E8 03 41 0D 50\r\r>";
+        return std::nullopt;
+    };
+    ChooseKey(0, "O-0C-0");
+    ChooseKey(CHT_StartTriggerChooser, "O-0D-0");
+    FChart->EStartVal->setText("70");
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([&] { return FTriggerWait->LCurrValue->text() == "80 km/h"; }));
+    StringList requests;
+    for (const std::string& command : adapter.commands) {
+        if (!command.starts_with("AT"))
+            requests.push_back(command);
+    }
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_THAT(std::vector(requests.begin(), requests.begin() + 3), ElementsAre("010D", "010D", "010D"));
+    FChart->BChartStop->click();
+    ASSERT_TRUE(RunUntilIdle());
+}
+
 struct PerformanceTests : CanChart {
     struct Controls {
         std::string startTrigger, startKind, startValue, stopTrigger, stopKind, stopValue, way1, way2, way5;
