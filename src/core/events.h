@@ -40,13 +40,17 @@ enum : EventCode {
     EV_FirstTab = 57, // + the index of the tab chosen
     EV_LastTab = 64,
     EV_OpenChart = 65,
+    EV_ChartStart = 66, // start, pause or resume
+    EV_ChartStop = 67,
     EV_DashShown = 68,
     EV_DashStart = 69,
     EV_DashStop = 70, // also posted by the consumption task's own stop
     EV_FirstO2Sensor = 71, // + the index of the sensor chosen
     EV_LastO2Sensor = 78,
+    EV_ChartResultClosed = 79,
     EV_ReadPermanentCodes = 80,
     EV_DescribePermanentCode = 81,
+    EV_ChartSignalMode = 86,
     EV_ScriptStarted = 87,
     EV_Confirmed = 88,
     EV_Cancelled = 89,

@@ -19,6 +19,7 @@
 #include "link/obd_link.h"
 #include "link/replay.h"
 #include "link/script_player.h"
+#include "livedata/FRM_Chart.h"
 #include "livedata/FRM_Consumption.h"
 #include "livedata/consumption.h"
 #include "platform/byte_stream.h"
@@ -84,6 +85,7 @@ TMainForm::TMainForm() {
     MainForm = this;
     setObjectName("MainForm");
     B();
+    CHT_CreateWindows();
 }
 
 TMainForm::~TMainForm() {
@@ -344,9 +346,12 @@ void TMainForm::ECUs1Click() {
     SECU_ShowModal();
 }
 
+// The scheduler runs on under the chart window, so its task goes on measuring.
 void TMainForm::Graphicsandlogs1Click() {
     EVQ_Post(EV_StopLiveData);
     EVQ_Post(EV_OpenChart);
+    if (FChart)
+        PLT_Presenter().ShowModal(*FChart);
 }
 
 void TMainForm::ConsumptionClick() {
