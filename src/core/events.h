@@ -44,6 +44,10 @@ enum : EventCode {
     EV_LastO2Sensor = 78,
     EV_ReadPermanentCodes = 80,
     EV_DescribePermanentCode = 81,
+    EV_CanStart = 82, // start, pause or resume the CAN monitoring
+    EV_CanStop = 83,
+    EV_CanSetHwFilter = 84,
+    EV_CanResetHwFilter = 85,
     EV_ScriptStarted = 87,
     EV_Confirmed = 88,
     EV_Cancelled = 89,
