@@ -297,6 +297,8 @@ void TFCANalyser::BuildMeasurePage() {
     PMCANalyser->addSeparator()->setObjectName("N1");
     add("Copy1", 44, &TFCANalyser::Copy1Click);
     add("Clear1", 640, &TFCANalyser::Clear1Click);
+    connect(LVCANFrame, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PMCANalyser->popup(LVCANFrame->viewport()->mapToGlobal(at)); });
 
     auto* layout = new QVBoxLayout(TSCAN_Measure);
     layout->setContentsMargins(6, 6, 6, 6);

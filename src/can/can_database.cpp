@@ -73,8 +73,9 @@ class Loader {
 public:
     std::vector<std::string> problems;
 
-    void Line(std::string_view line, std::size_t number) {
-        lineNumber = number;
+    void At(std::size_t number) { lineNumber = number; }
+
+    void Line(std::string_view line) {
         switch (CANDB_LineKind(CANDB_Field(line, 1))) {
         case 0:
             EcuLine(line);
@@ -233,12 +234,13 @@ std::vector<std::string> CANDB_LoadText(std::string_view bytes, const std::strin
                 line.pop_back();
             tooLong = tooLong || line.size() > CANDB_MaxLineLength;
             const std::size_t fields = static_cast<std::size_t>(std::ranges::count(line, ',')) + 1;
+            loader.At(number);
             if (tooLong)
                 loader.Refuse("longer than 1023 characters");
             else if (fields > CANDB_MaxFields && CANDB_LineKind(CANDB_Field(line, 1)) != 3)
                 loader.Refuse("more than 29 fields");
             else
-                loader.Line(PLT_DecodeText(line), number);
+                loader.Line(PLT_DecodeText(line));
             line.clear();
             tooLong = false;
             ++number;
