@@ -489,10 +489,6 @@ void TFCANalyser::showEvent(QShowEvent* event) {
     else
         CAN_ShowRunState(static_cast<std::uint8_t>(CAN_RunState()));
     LVCANFrame->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(
-        LVCANFrame, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& at) { PMCANalyser->popup(LVCANFrame->viewport()->mapToGlobal(at)); },
-        Qt::UniqueConnection);
     CANDB_FitDetailColumns();
 }
 

@@ -59,12 +59,12 @@ TEST_F(Database, TheExampleLinesFillTheTables) {
 
 TEST_F(Database, TheFormatsEdgesReadAsTheyAreWritten) {
     Load("EL_,A\n"
-         " MS_,1,Blank,8,10,A\n"       // a blank before the keyword: no keyword
-         "MS_,2,Long,12,10,A\n"        // only the first digit of the length
-         "MS_,3,Other,8,10,NOBODY\n"   // an ECU not listed: index of the first free record
-         "ms_,4,Lower,8,10,A\n"        // keywords are case-sensitive
-         "# a comment, of, sorts\n"    // any other line is skipped
-         "MS_,5,NoLineFeed,8,10,A");   // the last line without its line feed is not read
+         " MS_,1,Blank,8,10,A\n"     // a blank before the keyword: no keyword
+         "MS_,2,Long,12,10,A\n"      // only the first digit of the length
+         "MS_,3,Other,8,10,NOBODY\n" // an ECU not listed: index of the first free record
+         "ms_,4,Lower,8,10,A\n"      // keywords are case-sensitive
+         "# a comment, of, sorts\n"  // any other line is skipped
+         "MS_,5,NoLineFeed,8,10,A"); // the last line without its line feed is not read
     EXPECT_EQ(CANDB_ValidCount(1), 2u);
     EXPECT_EQ(CANDB_Message(0).name, "Long");
     EXPECT_EQ(CANDB_Message(0).length, 1);
@@ -109,20 +109,21 @@ TEST_F(Database, ASignalBeforeTheFirstMessageOfAFileIsRefused) {
 
 TEST_F(Database, BadLinesAreReportedByNumberAndTheRestIsLoaded) {
     const std::string tooLong = "MS_,1,Long," + std::string(1100, '8') + ",10,A\n";
-    const std::string text = "EL_,ECU\n"                                  // 1
-                             "MS_,2024,Good,8,100,ECU\n"                  // 2
-                             "SG_,Truncated\n"                            // 3: no start, no length
-                             "SG_,Wide,60,8,1,0,0,1,,\n"                  // 4: past bit 63
-                             "SG_,Big,0,8,1e999,0,0,1,,\n"                // 5: no finite number
-                             "SG_,Word,0,8,abc,0,0,1,,\n"                 // 6: no number
-                             "MS_,99999999999,Huge,8,100,ECU\n"           // 7: more than 32 bits
-                             "MS_,2025,Period,8,70000,ECU\n"              // 8: more than 16 bits
-                             "MS_,1073741824,Bits,8,100,ECU\n"            // 9: neither 11 nor 29 bits
-                             + tooLong +                                  // 10
+    const std::string text = "EL_,ECU\n"                        // 1
+                             "MS_,2024,Good,8,100,ECU\n"        // 2
+                             "SG_,Truncated\n"                  // 3: no start, no length
+                             "SG_,Wide,60,8,1,0,0,1,,\n"        // 4: past bit 63
+                             "SG_,Big,0,8,1e999,0,0,1,,\n"      // 5: no finite number
+                             "SG_,Word,0,8,abc,0,0,1,,\n"       // 6: no number
+                             "MS_,99999999999,Huge,8,100,ECU\n" // 7: more than 32 bits
+                             "MS_,2025,Period,8,70000,ECU\n"    // 8: more than 16 bits
+                             "MS_,1073741824,Bits,8,100,ECU\n"  // 9: neither 11 nor 29 bits
+                             + tooLong +                        // 10
                              "MS_,1,a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z,0,1\n" // 11: 30 fields
-                             "XX_,whatever\n"                             // 12: skipped, not reported
-                             "SG_,Caf\xE9,0,8,1,0,0,255,\xB0" "C,ECU\n"  // 13: Windows-1252
-                             "SG_,Empty,8,8,,,,,,\n";                     // 14: empty numbers take 1 and 0
+                             "XX_,whatever\n" // 12: skipped, not reported
+                             "SG_,Caf\xE9,0,8,1,0,0,255,\xB0"
+                             "C,ECU\n"                // 13: Windows-1252
+                             "SG_,Empty,8,8,,,,,,\n"; // 14: empty numbers take 1 and 0
     const auto problems = Load(text);
     EXPECT_THAT(problems, ElementsAre("Line 3: signal outside the 64 bits of a frame",
                                       "Line 4: signal outside the 64 bits of a frame", "Line 5: not a number",
@@ -156,15 +157,15 @@ TEST_F(Database, AFileThatCannotBeOpenedSaysSo) {
 // Start bit 0 is the most significant bit of byte 0; a signal is read from its start bit on, big-endian.
 TEST_F(Database, SignalsDecodeFromTheFrameBytes) {
     Load("MS_,2024,M,8,10,A\n"
-         "SG_,Rpm,24,16,0.25,0,0,16383.75,rpm,\n"  // 0
-         "SG_,First,0,8,1,0,0,255,,\n"             // 1
-         "SG_,Last,56,8,1,0,0,255,,\n"             // 2
-         "SG_,Whole,0,64,1,0,0,0,,\n"              // 3
-         "SG_,Temp,8,8,1,-40,-40,215,C,\n"         // 4: a negative range through the offset
-         "SG_,Nibble,4,4,0.5,-1.5,0,0,,\n"         // 5: low nibble of byte 0
-         "SG_,Across,12,8,1,0,0,0,,\n"             // 6: low nibble of byte 1, high nibble of byte 2
-         "SG_,Bit,63,1,1,0,0,1,,\n"                // 7
-         "SG_,Tenth,16,8,0.1,0,0,0,,\n");          // 8
+         "SG_,Rpm,24,16,0.25,0,0,16383.75,rpm,\n" // 0
+         "SG_,First,0,8,1,0,0,255,,\n"            // 1
+         "SG_,Last,56,8,1,0,0,255,,\n"            // 2
+         "SG_,Whole,0,64,1,0,0,0,,\n"             // 3
+         "SG_,Temp,8,8,1,-40,-40,215,C,\n"        // 4: a negative range through the offset
+         "SG_,Nibble,4,4,0.5,-1.5,0,0,,\n"        // 5: low nibble of byte 0
+         "SG_,Across,12,8,1,0,0,0,,\n"            // 6: low nibble of byte 1, high nibble of byte 2
+         "SG_,Bit,63,1,1,0,0,1,,\n"               // 7
+         "SG_,Tenth,16,8,0.1,0,0,0,,\n");         // 8
     struct Case {
         std::size_t signal;
         std::array<std::uint8_t, 8> data;
