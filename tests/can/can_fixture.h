@@ -5,7 +5,9 @@
 #include "can/can_database.h"
 #include "can/can_task.h"
 #include "core/event_queue.h"
+#include "core/hex_utils.h"
 #include "link/obd_link.h"
+#include "platform/text_codec.h"
 #include "support/app_fixture.h"
 
 #include <QComboBox>
@@ -57,4 +59,8 @@ struct CanOnAdapter : CanFixture {
 
     ObdProtocol protocol;
     SerialAdapter adapter;
+};
+
+struct CanOn29Bit : CanOnAdapter {
+    CanOn29Bit() : CanOnAdapter(7) {}
 };

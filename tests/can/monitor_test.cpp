@@ -174,10 +174,6 @@ TEST_F(CanOnAdapter, AFailedSetUpCommandEndsTheStart) {
     });
 }
 
-struct CanOn29Bit : CanOnAdapter {
-    CanOn29Bit() : CanOnAdapter(7) {}
-};
-
 TEST_F(CanOn29Bit, IdentifiersAndFilterArgumentsHaveEightDigits) {
     InAnalyser([&](TFCANalyser& window) {
         ASSERT_TRUE(UntilIdle());
