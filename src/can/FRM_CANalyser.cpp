@@ -37,7 +37,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QTreeWidget>
 
 TFCANalyser* FCANalyser = nullptr;
@@ -267,16 +267,21 @@ TFCANalyser::~TFCANalyser() {
 }
 
 void TFCANalyser::BuildMeasurePage() {
-    LVCANFrame = PLT_Named<QTreeView>("LVCANFrame");
+    // A table view, not a tree: it keeps nothing per row, so appending to a list of 100,000 frames costs no more than
+    // appending to an empty one.
+    LVCANFrame = PLT_Named<QTableView>("LVCANFrame");
     frames = new CanFrameModel;
     frames->setParent(this);
     LVCANFrame->setModel(frames);
-    LVCANFrame->setRootIsDecorated(false);
-    LVCANFrame->setUniformRowHeights(true);
+    LVCANFrame->verticalHeader()->hide();
+    LVCANFrame->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    LVCANFrame->verticalHeader()->setDefaultSectionSize(LVCANFrame->fontMetrics().height() + 2);
+    LVCANFrame->setShowGrid(false);
+    LVCANFrame->setWordWrap(false);
     LVCANFrame->setSelectionBehavior(QAbstractItemView::SelectRows);
     LVCANFrame->setSelectionMode(QAbstractItemView::SingleSelection);
     LVCANFrame->setItemDelegate(new ChangeDelegate(LVCANFrame));
-    QHeaderView* header = LVCANFrame->header();
+    QHeaderView* header = LVCANFrame->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignCenter);
     header->setStretchLastSection(true);
     header->setStyleSheet(QString("QHeaderView::section { background-color: %1; border: none; border-right: 1px solid "

@@ -25,7 +25,7 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
-class QTreeView;
+class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -98,7 +98,7 @@ public:
     QToolButton *SBSaveWithTime, *SBClear, *SBSaveCustom, *SBHelp;
     QTabWidget* PCCanAnalyser;
     QWidget *TSCAN_Measure, *TSCAN_Filter, *TSCAN_Messagerie;
-    QTreeView* LVCANFrame;
+    QTableView* LVCANFrame;
     CanFrameModel* frames;
     QStatusBar* SBCanAnalyser;
     std::array<QLabel*, 4> StatusPanels{};

@@ -4,6 +4,7 @@
 #include "core/text_utils.h"
 
 #include <bitset>
+#include <deque>
 #include <utility>
 
 namespace {
@@ -14,7 +15,7 @@ struct TimeRow {
 };
 
 struct Store {
-    std::vector<TimeRow> rows;
+    std::deque<TimeRow> rows; // grows without copying what it holds
     std::array<CAN_ByIdEntry, CAN_ByIdEntryCount> entries{};
     std::size_t entryCount = 0;
     std::array<std::bitset<CAN_FrameColumns>, CAN_ByIdEntryCount> changed{};

@@ -13,7 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 
 struct CanFixture : AppFixture {
     // Shows the analyser and lets `user` work in it; the window closes as by its close button afterwards.
