@@ -50,6 +50,10 @@ enum : EventCode {
     EV_ChartResultClosed = 79,
     EV_ReadPermanentCodes = 80,
     EV_DescribePermanentCode = 81,
+    EV_CanStart = 82, // start, pause or resume the CAN monitoring
+    EV_CanStop = 83,
+    EV_CanSetHwFilter = 84,
+    EV_CanResetHwFilter = 85,
     EV_ChartSignalMode = 86,
     EV_ScriptStarted = 87,
     EV_Confirmed = 88,

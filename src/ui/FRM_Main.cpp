@@ -1,5 +1,6 @@
 #include "ui/FRM_Main.h"
 
+#include "can/can_display.h"
 #include "core/FRM_Preferences.h"
 #include "core/environment.h"
 #include "core/event_queue.h"
@@ -361,6 +362,7 @@ void TMainForm::ConsumptionClick() {
 
 void TMainForm::BBCANAnalyserClick() {
     EVQ_Post(EV_StopLiveData);
+    CAN_ShowAnalyser();
 }
 
 void TMainForm::Help1Click() {
