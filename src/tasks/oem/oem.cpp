@@ -130,6 +130,7 @@ void OEM_Init() {
     OEM_PlugKwpUdsCodes();
     OEM_PlugChryslerGroup();
     OEM_PlugToyotaGroup();
+    OEM_PlugRenaultEngineUnits();
 }
 
 void OEM_ResetSession() {
