@@ -1,11 +1,11 @@
 // The Renault group's engine unit on CAN (ISO 15765-4, 11-bit, 500 kbaud), which answers as 0x7E8: its codes by the
 // KWP2000 and UDS services, its manufacturer rows, and its identification.
+#include "tasks/oem/renault_engine.h"
 #include "core/hex_utils.h"
 #include "link/obd_link.h"
 #include "tasks/oem/groups.h"
 #include "tasks/oem/oem.h"
 #include "tasks/oem/params.h"
-#include "tasks/oem/renault_engine.h"
 #include "tasks/oem/renault_engine_replies.h"
 #include "tasks/oem/steps.h"
 #include "vehicle/ecu_registry.h"
@@ -82,7 +82,7 @@ SM_Result StartScan() {
 
 SM_Result ScanLoop() {
     return OEM_ParamScanIndex() >= OEM_FirstParamIndex + OEM_RenaultCanParams.size() ? SM_Result{ScanDone}
-                                                                                       : SM_Result{SM_Done};
+                                                                                     : SM_Result{SM_Done};
 }
 
 const ParamDef* ScannedRow() {

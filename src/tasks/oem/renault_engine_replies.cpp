@@ -69,11 +69,11 @@ std::string OEM_RenaultChars(std::string_view data, std::size_t first, std::size
 
 void OEM_RenaultAddIdentItems(std::string_view data, OemIdentLayout layout) {
     const bool kLine = layout == OemIdentLayout::KLine;
-    OEM_AddEcuInfo("M-0B", OEM_RenaultDigits(data, 0, 5));  // "MPR Reference"
-    OEM_AddEcuInfo("M-0D", OEM_RenaultDigits(data, 5, 1));  // "VDIAG Number"
-    OEM_AddEcuInfo("M-0C", OEM_RenaultChars(data, 6, 3));   // "Supplier"
-    OEM_AddEcuInfo("M-0E", OEM_RenaultDigits(data, 9, 5));  // "Hardware version"
-    OEM_AddEcuInfo("M-0F", OEM_RenaultDigits(data, 14, 2)); // "Program Number"
+    OEM_AddEcuInfo("M-0B", OEM_RenaultDigits(data, 0, 5));              // "MPR Reference"
+    OEM_AddEcuInfo("M-0D", OEM_RenaultDigits(data, 5, 1));              // "VDIAG Number"
+    OEM_AddEcuInfo("M-0C", OEM_RenaultChars(data, 6, 3));               // "Supplier"
+    OEM_AddEcuInfo("M-0E", OEM_RenaultDigits(data, 9, 5));              // "Hardware version"
+    OEM_AddEcuInfo("M-0F", OEM_RenaultDigits(data, 14, 2));             // "Program Number"
     OEM_AddEcuInfo("M-10", OEM_RenaultDigits(data, 16, kLine ? 2 : 3)); // "Software version"
     if (kLine)
         OEM_AddEcuInfo("M-1A", OEM_RenaultDigits(data, 18, 2)); // "Calibration number"
