@@ -11,7 +11,9 @@ void OEM_PlugPeugeotGroup();
 void OEM_PlugKwpUdsCodes(); // makes without procedures of their own whose units answer KWP2000 or UDS codes
 void OEM_PlugChryslerGroup();
 void OEM_PlugToyotaGroup();
+void OEM_PlugRenaultEngineUnits(); // the engine units on CAN and K-line, their rows, discovery and unit names
 
 // Empty for a unit without a name of the make's own.
 std::string OEM_PeugeotEcuName(std::uint16_t header, ObdProtocol protocol);
 std::string OEM_ToyotaEcuName(std::uint16_t header, ObdProtocol protocol);
+std::string OEM_RenaultEcuName(std::uint16_t header, ObdProtocol protocol);

@@ -138,6 +138,7 @@ void OEM_Init() {
     OEM_PlugFiatKline();
     OEM_PlugOpelGroup();
     OEM_PlugFord();
+    OEM_PlugRenaultEngineUnits();
 }
 
 void OEM_ResetSession() {
