@@ -1,5 +1,6 @@
 // Measures what the program's speed depends on. Run by hand: build/app/quenvar_bench, or with "link" for the link's
-// idle cost and reply delay alone (link_bench.cpp), or with "chart" for the chart's sampling rate (chart_bench.cpp).
+// idle cost and reply delay alone (link_bench.cpp), or with "chart" for the chart's sampling rate (chart_bench.cpp),
+// or "replay" for opening and stepping a large chart record file (replay_bench.cpp).
 #include "core/event_queue.h"
 #include "core/scheduler.h"
 #include "link/obd_link.h"
@@ -129,6 +130,7 @@ double ProcessorPercent() {
 void BENCH_Link(TMainForm& form);
 void MeasureLiveCycle(TMainForm& form); // live_cycle.cpp
 void BENCH_Chart(TMainForm& form);
+void BENCH_Replay(TMainForm& form); // replay_bench.cpp
 
 int main(int argc, char** argv) {
     const QTemporaryDir home;
@@ -148,6 +150,10 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::string_view(argv[1]) == "link") {
         BENCH_Link(*form);
+        return 0;
+    }
+    if (argc > 1 && std::string_view(argv[1]) == "replay") {
+        BENCH_Replay(*form);
         return 0;
     }
     if (argc > 1 && std::string_view(argv[1]) == "chart") {
@@ -170,6 +176,7 @@ int main(int argc, char** argv) {
     OBD_CloseLink();
     BENCH_Link(*form);
     BENCH_Chart(*form);
+    BENCH_Replay(*form);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -7,8 +7,8 @@
 #include "core/settings_store.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
-#include "livedata/FRM_PIDSelect.h"
 #include "livedata/FRM_ChartEnd.h"
+#include "livedata/FRM_PIDSelect.h"
 #include "livedata/FRM_WaitTrigger.h"
 #include "livedata/chart_plot.h"
 #include "livedata/chart_record.h"
@@ -481,7 +481,7 @@ void TFChart::BuildReplayControls() {
             SGReplayStats->setItem(row, column, new QTableWidgetItem);
     }
     for (int row = 1; row <= 4; ++row)
-        SGReplayStats->item(row, 0)->setText(Text(545 + row)); // "Bank 1" to "Bank 4"
+        SGReplayStats->item(row, 0)->setText(Text(545 + row));  // "Bank 1" to "Bank 4"
     static constexpr std::int32_t Headers[] = {40, 41, 42, 43}; // "Samples", "Min", "Max", "Avr"
     for (int column = 1; column <= 4; ++column)
         SGReplayStats->item(0, column)->setText(Text(Headers[column - 1]));
@@ -1209,7 +1209,8 @@ void CHT_DrawReplayCursor(float t, std::uint8_t force) {
     }
     chart.ClearSeries(CursorSeries);
     chart.SetColor(CursorSeries, chart.BackColor() == QColor(Qt::white) ? Qt::black : Qt::white);
-    // Over the full height of the left axis as it was last fitted.
+    // Over the full height of the left axis, fitted to the curves in the new view.
+    chart.FitValueAxes();
     chart.AddPoint(CursorSeries, t, chart.Minimum(Axis::Left));
     chart.AddPoint(CursorSeries, t, chart.Maximum(Axis::Left));
     chart.QueueReplot();

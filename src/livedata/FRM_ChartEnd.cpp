@@ -127,8 +127,8 @@ void TFChartInfo::FormShow() {
         SetCell(SGStatsChart, 0, row, TR_GetText(546 + way)); // "Bank 1" ...
         const ChtSlotStats stats = CHT_GetSlotStats(way);
         SetCell(SGStatsChart, 1, row,
-                stats.Valid == 1 ? TR_GetText(41) + " = " + UTL_FormatFloat("0.00", stats.Min) + "  " +
-                                       TR_GetText(42) + " " + UTL_FormatFloat("0.00", stats.Max)
+                stats.Valid == 1 ? TR_GetText(41) + " = " + UTL_FormatFloat("0.00", stats.Min) + "  " + TR_GetText(42) +
+                                       " " + UTL_FormatFloat("0.00", stats.Max)
                                  : TR_GetText(16)); // "Min", "Max", "Not active"
     }
 }

@@ -73,6 +73,8 @@ public:
 
     void QueueReplot();
     bool ReplotQueued() const { return replotQueued; }
+    // Fits the automatic value axes to their curves now, as the next redraw would.
+    void FitValueAxes();
     // Redraws now: for the snapshot and for a test's picture.
     void Replot();
     int ReplotCount() const { return replots; }

@@ -105,9 +105,10 @@ TEST_F(RecordedRun, ARecordedRunReplaysWithTheSameSamplesMarksAndStatistics) {
         ASSERT_EQ(replayed.size(), 30u) << way;
         // The live curve drew a point only when its slot answered; each of those is in the replay.
         for (const auto& [time, value] : live[way - 1]) {
-            EXPECT_TRUE(std::ranges::any_of(replayed, [&](const auto& point) {
-                return std::abs(point.first - time) < 0.0006 && point.second == value;
-            })) << way << " at " << time;
+            EXPECT_TRUE(std::ranges::any_of(
+                replayed,
+                [&](const auto& point) { return std::abs(point.first - time) < 0.0006 && point.second == value; }))
+                << way << " at " << time;
         }
     }
     EXPECT_EQ(MarkLabels(), (std::vector<QString>{"1", "2"}));
@@ -159,6 +160,10 @@ TEST_F(RecordedRun, ARecordedRunReplaysWithTheSameSamplesMarksAndStatistics) {
     ASSERT_EQ(cursor.size(), 2u);
     EXPECT_NEAR(cursor[0].x, *UTL_StrToFloat(UTL_SplitToList(lines[4], ';')[0]), 0.0006);
     EXPECT_EQ(cursor[0].x, cursor[1].x);
+    // ...over the whole height of the value axis, as fitted to the curves in view.
+    FChart->Chart->Replot();
+    EXPECT_EQ(cursor[0].y, FChart->Chart->Minimum(Axis::Left));
+    EXPECT_EQ(cursor[1].y, FChart->Chart->Maximum(Axis::Left));
     EXPECT_LT(cursor[0].y, cursor[1].y);
     FChart->SBReplayEnd->click();
     EXPECT_EQ(Position(), 29);
@@ -311,8 +316,8 @@ struct HandMadeFile {
     std::string bytes;
     std::uint32_t samples;
     std::vector<std::string> messages;
-    std::vector<std::string> names;  // of ways 1 and 2
-    std::vector<std::string> texts;  // of ways 1 and 2 at the last sample
+    std::vector<std::string> names; // of ways 1 and 2
+    std::vector<std::string> texts; // of ways 1 and 2 at the last sample
     std::size_t marks;
 };
 
@@ -320,29 +325,70 @@ TEST_F(Replay, HandMadeFilesReadAsFarAsTheyCanAndNeverCrash) {
     const std::vector<std::string> parseError{"File parsing error! "};
     const std::string header = "Time;Speed;Load\rTime;O-0D-0;O-04-0\rsec;km/h;%\r";
     const std::vector<HandMadeFile> files{
-        {"the Windows program's encoding", "Temps;R\xE9gime;Temp\xE9rature\rTemps;O-0C-0;O-05-0\rs;tr/min;\xB0" "C\r"
-                                           "0,000;850;20\r0,500;900;21\r",
-         2, {}, {"Régime", "Température"}, {"900 tr/min", "21 °C"}, 0},
-        {"the same in UTF-8", "Temps;Régime;Température\rTemps;O-0C-0;O-05-0\rs;tr/min;°C\r0.000;850;20\r0.500;900;21\r",
-         2, {}, {"Régime", "Température"}, {"900 tr/min", "21 °C"}, 0},
-        {"Cyrillic names", "Время;Обороты;Нагрузка\rВремя;O-0C-0;O-04-0\rсек;об/мин;-\r1.0;850;20\r",
-         1, {}, {"Обороты", "Нагрузка"}, {"850 об/мин", "20 "}, 0},
+        {"the Windows program's encoding",
+         "Temps;R\xE9gime;Temp\xE9rature\rTemps;O-0C-0;O-05-0\rs;tr/min;\xB0"
+         "C\r"
+         "0,000;850;20\r0,500;900;21\r",
+         2,
+         {},
+         {"Régime", "Température"},
+         {"900 tr/min", "21 °C"},
+         0},
+        {"the same in UTF-8",
+         "Temps;Régime;Température\rTemps;O-0C-0;O-05-0\rs;tr/min;°C\r0.000;850;20\r0.500;900;21\r",
+         2,
+         {},
+         {"Régime", "Température"},
+         {"900 tr/min", "21 °C"},
+         0},
+        {"Cyrillic names",
+         "Время;Обороты;Нагрузка\rВремя;O-0C-0;O-04-0\rсек;об/мин;-\r1.0;850;20\r",
+         1,
+         {},
+         {"Обороты", "Нагрузка"},
+         {"850 об/мин", "20 "},
+         0},
         {"cut short", header + "0.0;10;1\r0.5;20;2\r1.0;3", 2, {}, {"Speed", "Load"}, {"20 km/h", "2 %"}, 0},
-        {"line feeds too", "Time;Speed;Load\r\nTime;O-0D-0;O-04-0\r\nsec;km/h;%\r\n0.0;10;1\r\n0.5;20;2\r\n",
-         2, {}, {"Speed", "Load"}, {"20 km/h", "2 %"}, 0},
-        {"bad numbers", header + "0.0;10;1\r0.5;fast;2\r0.7;1e40;2\r9x;1;2\r1.0;;3\r1.5;30;3\r", 2, parseError,
-         {"Speed", "Load"}, {"30 km/h", "3 %"}, 0},
-        {"a comment and a mark", "# made by hand\r" + header + "0.0;10;1\r<m> Mark1\r1.0;20;2\r", 2, {},
-         {"Speed", "Load"}, {"20 km/h", "2 %"}, 1},
+        {"line feeds too",
+         "Time;Speed;Load\r\nTime;O-0D-0;O-04-0\r\nsec;km/h;%\r\n0.0;10;1\r\n0.5;20;2\r\n",
+         2,
+         {},
+         {"Speed", "Load"},
+         {"20 km/h", "2 %"},
+         0},
+        {"bad numbers",
+         header + "0.0;10;1\r0.5;fast;2\r0.7;1e40;2\r9x;1;2\r1.0;;3\r1.5;30;3\r",
+         2,
+         parseError,
+         {"Speed", "Load"},
+         {"30 km/h", "3 %"},
+         0},
+        {"a comment and a mark",
+         "# made by hand\r" + header + "0.0;10;1\r<m> Mark1\r1.0;20;2\r",
+         2,
+         {},
+         {"Speed", "Load"},
+         {"20 km/h", "2 %"},
+         1},
         {"marks only", "<m> Mark1\r<m> Mark2\r", 0, {}, {"", ""}, {"", ""}, 2},
         {"empty", "", 0, {}, {"", ""}, {"", ""}, 0},
         {"header only", header, 0, {}, {"Speed", "Load"}, {"", ""}, 0},
         {"seven values", header + "0.0;1;2;3;4;5;6;7\r", 1, {}, {"Speed", "Load"}, {"1 km/h", "2 %"}, 0},
-        {"a line too long", header + "0.0;10;1\r" + std::string(100'000, '7') + "\r1.0;20;2\r", 2, parseError,
-         {"Speed", "Load"}, {"20 km/h", "2 %"}, 0},
+        {"a line too long",
+         header + "0.0;10;1\r" + std::string(100'000, '7') + "\r1.0;20;2\r",
+         2,
+         parseError,
+         {"Speed", "Load"},
+         {"20 km/h", "2 %"},
+         0},
         // Names from control characters, a line of one stray byte, a time without values, then one sample.
-        {"binary noise", std::string("\x00\xFF\xFE;\x01\r\xC3\r0.0\r", 12) + "1;2\r", 1, {}, {"\x01", ""},
-         {"2 ", ""}, 0},
+        {"binary noise",
+         std::string("\x00\xFF\xFE;\x01\r\xC3\r0.0\r", 12) + "1;2\r",
+         1,
+         {},
+         {"\x01", ""},
+         {"2 ", ""},
+         0},
     };
     for (const HandMadeFile& file : files) {
         SCOPED_TRACE(file.what);
@@ -402,7 +448,7 @@ TEST_F(Replay, AFileThatCannotBeOpenedIsReportedAndKeepsTheLiveView) {
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(dialogs.fileRequests[0].folder, SYS_GetDataFolder());
     EXPECT_EQ(dialogs.fileRequests[0].filter, "Text file (*,txt)|*.TXT");
-    EXPECT_EQ(dialogs.fileRequests[1].folder, PathOf("") );
+    EXPECT_EQ(dialogs.fileRequests[1].folder, PathOf(""));
 }
 
 struct CursorCase {
@@ -415,11 +461,11 @@ struct CursorCase {
 TEST_F(Replay, TheCursorKeepsTheViewAroundIt) {
     FChart->CBChartDuration->setCurrentIndex(2); // 30 s
     const std::vector<CursorCase> cases{
-        {0, 30, 27.5F, 0, 0.5, 30.5},    // past the right band
-        {0, 30, 26, 0, 0, 30},           // inside: the view stays
-        {100, 130, 102, 0, 99, 129},     // stepping back into the left band
-        {0, 30, 0, 1, -3, 27},           // the start, forced
-        {100, 130, 120, 1, 93, 123},     // forced, inside: the cursor lands at 90 %
+        {0, 30, 27.5F, 0, 0.5, 30.5}, // past the right band
+        {0, 30, 26, 0, 0, 30},        // inside: the view stays
+        {100, 130, 102, 0, 99, 129},  // stepping back into the left band
+        {0, 30, 0, 1, -3, 27},        // the start, forced
+        {100, 130, 120, 1, 93, 123},  // forced, inside: the cursor lands at 90 %
     };
     for (const CursorCase& c : cases) {
         FChart->Chart->SetRange(Axis::Bottom, c.viewMin, c.viewMax);
@@ -437,7 +483,7 @@ TEST_F(Replay, TheCursorKeepsTheViewAroundIt) {
     FChart->SBReplayStart->click();
     FChart->SBReplayNext->click();
     FChart->CBChartDuration->setCurrentIndex(3); // 60 s
-    EXPECT_NEAR(View().first, -44, 1e-4); // 10 s lies more than 6 s after -3: at 90 %
+    EXPECT_NEAR(View().first, -44, 1e-4);        // 10 s lies more than 6 s after -3: at 90 %
     EXPECT_NEAR(View().second, 16, 1e-4);
     // The cursor follows the value axis without widening it.
     FChart->SBReplayEnd->click();
