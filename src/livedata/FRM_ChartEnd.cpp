@@ -70,6 +70,9 @@ TFChartInfo::TFChartInfo(QWidget* owner)
     LChartStats->move(26, 16);
     BBSaveRecord->setGeometry(72, 165, 153, 25);
     BBClose->setGeometry(72, 197, 153, 25);
+    // Set again at every showing, in the language of the day.
+    BBSaveRecord->setText(Text(534)); // "Save as"
+    BBClose->setText(Text(37));
     connect(BBClose, &QPushButton::clicked, this, &TFChartInfo::BBCloseClick);
     connect(BBSaveRecord, &QPushButton::clicked, this, &TFChartInfo::BBSaveRecordClick);
     CHT_SetResultWindow(
