@@ -80,4 +80,6 @@ void SCH_InitTasks() {
         .everySixth = {SCH_RefreshStatusBar, DEVF_ShowSchedulerTimings},
         .every100ms = {DEM_MonitorTick},
     });
+    // A unit opened in a diagnostic session keeps it while a window holds the tasks.
+    SCH_SetWhileHeld(OBD_KeepAliveWhileHeld);
 }

@@ -130,6 +130,10 @@ void OEM_Init() {
     OEM_PlugKwpUdsCodes();
     OEM_PlugChryslerGroup();
     OEM_PlugToyotaGroup();
+    OEM_PlugFiatCan();
+    OEM_PlugFiatEcu2();
+    OEM_PlugVolkswagenGroup();
+    OEM_PlugRenaultCanUnits();
 }
 
 void OEM_ResetSession() {
