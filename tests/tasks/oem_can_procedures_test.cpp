@@ -8,6 +8,7 @@
 #include "tasks/dtc_task.h"
 #include "tasks/oem/oem.h"
 #include "tasks/oem/params.h"
+#include "tasks/oem/unit_replies.h"
 #include "vehicle/ecu_registry.h"
 
 namespace {
@@ -351,6 +352,138 @@ TEST_F(OemCanProcedures, TheVolkswagenIdentificationBuildsItsItemsAndAppendsTheS
     EXPECT_EQ(captions,
               (StringList{"ASAM Dataset", "ASAM Version", "Component", "Coding", "Production date"}));
     EXPECT_FALSE(ECU_HasFunction(0x7E8, 8)) << "identification registers nothing";
+}
+
+// Every procedure against a silent adapter: the same lines, an end, nothing stored.
+
+TEST_F(OemCanProcedures, EveryProcedureEndsTheSameWayWhenNothingAnswers) {
+    const std::string rows = "222001 222004 222006 222005 222003 222002 221002 221000 221004 221951 221952 221953 "
+                             "221947 221946 22193C";
+    const std::string fiatIdent = "22F1A5 22F187 22F192 22F193 22F194 22F195 22F196";
+    const std::string vwIdent = "22F19E 22F1A2 22F187 22F189 22F197 22F1A3 22F191 220600 22F17C";
+    const struct {
+        const char* make;
+        ObdProtocol protocol;
+        std::uint16_t header;
+        std::uint32_t kind;
+        SM_State (*pair)();
+        std::string lines;
+    } cases[] = {
+        {"Fiat", 7, 0x10, 1, OpenPair, FiatFunctional},
+        {"Fiat", 7, 0x10, 1, ReadPair, FiatPhysical + " 1003 190208 " + FiatFunctional},
+        {"Fiat", 9, 0x10, 1, ClearPair, FiatPhysical + " 1003 14FFFFFF " + FiatFunctional},
+        {"Fiat", 7, 0x10, 1, [] { return ScanPair(1); },
+         FiatPhysical + " 1003 " + FiatPhysical + " 1003 " + rows + " " + FiatFunctional},
+        {"Fiat", 9, 0x10, 1, IdentPair, FiatPhysical + " " + fiatIdent + " " + FiatFunctional},
+        {"Lancia", 7, 0x10, 1, [] { return DiscoveryPair(1); }, FiatPhysical + " 1003 190208 " + FiatFunctional},
+        {"Alfa Romeo", 9, 0x28, 2, OpenPair, "ATCP18 ATSHDA28F1"},
+        {"Alfa Romeo", 9, 0x28, 2, ReadPair, "190208"},
+        {"Alfa Romeo", 9, 0x28, 2, ClearPair, "14FFFFFF"},
+        {"Alfa Romeo", 9, 0x28, 2, [] { return ScanPair(2); }, "220880 220881 220882 220883"},
+        {"Alfa Romeo", 9, 0x28, 2, IdentPair, fiatIdent},
+        {"Fiat", 7, 0x10, 1, [] { return DiscoveryPair(2); },
+         "ATCP18 ATSHDA28F1 190208 220880 220881 220882 220883 " + fiatIdent},
+        {"Audi", 6, 0x7E8, 1, ReadPair, VwSetup + " 10C0 1902AE " + VwRestore},
+        {"Seat", 6, 0x7E8, 1, ClearPair, VwSetup + " 10C0 14FFFFFF " + VwRestore},
+        {"Volkswagen", 6, 0x7E8, 1, IdentPair, VwSetup + " 10C0 " + vwIdent + " " + VwRestore},
+        {"Skoda", 6, 0x7E8, 1, [] { return DiscoveryPair(1); }, VwSetup + " 10C0 1902AE " + VwRestore},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        adapter.silent = false;
+        Use(c.make, c.protocol, c.header, c.kind);
+        adapter.silent = true;
+        OEM_SetDtcReadResult(c.pair == ClearPair);
+        EXPECT_EQ(Perform(c.pair()), c.lines);
+        EXPECT_EQ(OEM_DtcReadResult(), c.pair == ClearPair);
+        EXPECT_EQ(OEM_GetClearResult(), std::nullopt);
+        EXPECT_THAT(ReadCodes(), IsEmpty());
+        EXPECT_EQ(OEM_EcuInfoCount(), 0);
+        EXPECT_EQ(ECU_Count(), 1);
+        EXPECT_FALSE(ECU_HasFunction(c.header, 8));
+        OBD_SetKeepAlive(0);
+    }
+    EXPECT_THAT(Records("JF"), IsEmpty());
+}
+
+// The choice of these makes' procedures, and that each one chosen is plugged in.
+
+TEST_F(OemCanProcedures, TheseMakesChooseTheirProcedures) {
+    const struct {
+        OemPurpose purpose;
+        std::uint32_t kind;
+        const char* make;
+        ObdProtocol protocol;
+        std::optional<OemProcedure> procedure;
+    } cases[] = {
+        {OpenEcu, 1, "Fiat", 7, FiatCanOpen},
+        {OpenEcu, 0, "Lancia", 9, FiatCanOpen},
+        {OpenEcu, 1, "Fiat", 6, std::nullopt},
+        {OpenEcu, 1, "Fiat", 4, std::nullopt},
+        {ReadDtc, 1, "Alfa Romeo", 9, FiatCanReadDtc},
+        {ClearDtc, 1, "Fiat", 7, FiatCanClearDtc},
+        {ParamScan, 1, "Fiat", 9, FiatCanParamScan},
+        {Ident, 1, "Lancia", 7, FiatCanIdent},
+        {Discovery, 1, "Fiat", 7, FiatCanReadDtc},
+        {Discovery, 1, "Fiat", 9, std::nullopt},
+        {ReadDtc, 1, "Fiat", 6, std::nullopt},
+        {Ident, 1, "Fiat", 8, std::nullopt},
+        {OpenEcu, 2, "Fiat", 7, FiatEcu2Open},
+        {ProtocolSearch, 2, "Alfa Romeo", 9, FiatEcu2Open},
+        {ProtocolSearch2, 2, "Fiat", 9, std::nullopt},
+        {ReadDtc, 2, "Lancia", 9, FiatEcu2ReadDtc},
+        {ClearDtc, 2, "Fiat", 7, FiatEcu2ClearDtc},
+        {ParamScan, 2, "Fiat", 7, FiatEcu2ParamScan},
+        {Ident, 2, "Fiat", 9, FiatEcu2Ident},
+        {ReadDtc, 2, "Fiat", 6, std::nullopt},
+        {ReadDtc, 3, "Fiat", 7, std::nullopt},
+        {ReadDtc, 1, "Volkswagen", 6, VolkswagenCanReadDtc},
+        {ClearDtc, 1, "Audi", 6, VolkswagenCanClearDtc},
+        {Ident, 0, "Seat", 6, VolkswagenCanIdent},
+        {Discovery, 1, "Skoda", 6, VolkswagenCanReadDtc},
+        {ReadDtc, 1, "Volkswagen", 8, std::nullopt},
+        {ReadDtc, 1, "Volkswagen", 3, std::nullopt},
+        {OpenEcu, 1, "Volkswagen", 6, GenericOpen},
+        {ParamScan, 1, "Audi", 6, std::nullopt},
+        {ReadDtc, 2, "Volkswagen", 6, std::nullopt},
+    };
+    ECU_ResetAll();
+    for (const auto& c : cases) {
+        OEM_SelectMake(c.make);
+        const auto chosen = OEM_ChooseProcedure(c.purpose, c.kind, OEM_Make(), c.protocol);
+        EXPECT_EQ(chosen, c.procedure) << c.make << ' ' << int(c.purpose) << ' ' << c.kind << ' ' << c.protocol;
+        if (chosen) {
+            EXPECT_NE(OEM_ProcedureTable(*chosen), nullptr) << c.make;
+        }
+    }
+}
+
+// A frame may announce more bytes than the reply holds: a value never reads beyond the data.
+TEST_F(OemCanProcedures, AnIdentificationValueStopsAtTheDataReallyHeld) {
+    const struct {
+        std::uint16_t frameLength;
+        std::string data;
+        std::string value;
+    } cases[] = {
+        {7, "F18735313233", "35313233"},
+        {5, "F18735313233", "3531"},   // the frame's length ends it
+        {12, "F18735313233", "35313233"}, // the data does
+        {3, "F187", ""},
+        {2, "F1", ""},
+        {0, "F18735", "35"},            // a frame without a length
+    };
+    Use("Fiat", 7, 0x10);
+    adapter.replies["22F187"] = "18DAF110 03 62 F1 87";
+    Perform(IdentPair()); // a raw request was the last: its identifier stays in the data
+    for (const auto& c : cases) {
+        EcuResponse reply;
+        reply.frameLength = c.frameLength;
+        reply.data = c.data;
+        EXPECT_EQ(OEM_ValueDigits(reply, 2), c.value) << c.frameLength << ' ' << c.data;
+        EXPECT_EQ(OEM_DigitsAsText(OEM_ValueDigits(reply, 2)).size(), c.value.size() / 2);
+    }
+    EXPECT_EQ(OEM_DataBytes(EcuResponse{.frameLength = 7, .data = "F18735313233"}, 5, 4), "33");
+    EXPECT_EQ(OEM_DataBytes(EcuResponse{.frameLength = 7, .data = "F18735313233"}, 9, 4), "");
 }
 
 } // namespace
