@@ -1,5 +1,6 @@
 // The Renault group's ABS and airbag units on CAN: each procedure as a transcript against a scripted adapter, the ABS
 // unit's parameter rows, and a whole car whose two units the connection finds and the user then reads.
+#include "core/event_queue.h"
 #include "core/hex_utils.h"
 #include "core/session_log.h"
 #include "core/settings_store.h"
@@ -377,6 +378,130 @@ TEST_F(OemRenaultUnits, TheseMakesChooseTheirUnitsProcedures) {
             EXPECT_NE(OEM_ProcedureTable(*chosen), nullptr) << c.make;
         }
     }
+}
+
+// A whole Renault on CAN: an engine that the generic scan finds, an ABS unit and an airbag unit that only their own
+// procedures reach. Each unit answers on the header the adapter was last given.
+class RenaultCar : public AppFixture {
+protected:
+    RenaultCar() {
+        Attach(adapter);
+        PREFS_SetAutoDetect(false);
+        PREFS_SetMode2WithMode3(false);
+        PREFS_SetSaveDiagBeforeErase(false);
+        EXPECT_TRUE(LOG_Open(false));
+        afterEachTick.push_back([this] { readsEnded += EVQ_Current() == EV_DtcReadEnded; });
+        adapter.replies.insert({
+            {"ATDPN", "A6"},
+            {"0100", "7E8 06 41 00 BE 3F A8 13"},
+            {"0120", "7E8 06 41 20 00 00 00 01"},
+            {"0140", "7E8 06 41 40 00 00 00 01"},
+            {"0160", "7E8 06 41 60 02 00 00 00"},
+            {"03", "7E8 02 43 00"},
+        });
+        const std::map<std::string, std::map<std::string, std::string>> units{
+            {"740",
+             {{"10C0", "760 02 50 C0"},
+              {"17FF00", "760 04 57 50 12 E0"},
+              {"17FFFF", "760 01 57"},
+              {"19023B", "760 07 59 02 3B 50 56 00 08"},
+              {"2104", "760 10 0C 61 04 03 E8 27 10\r760 21 13 88 07 D0 0F A0 00"},
+              {"2106", "760 04 61 06 A0 45"},
+              {"2180", AbsIdent},
+              {"2181", AbsVin}}},
+            {"752",
+             {{"10C0", "772 02 50 C0"},
+              {"19023B", "772 07 59 02 3B 90 01 00 08"},
+              {"2104", "772 03 61 04 00"},
+              {"2180", "772 07 61 80 82 00 99 88 77"}}},
+        };
+        adapter.script = [this, units](const std::string& line) -> std::optional<std::string> {
+            if (line.starts_with("ATSH"))
+                header = line.substr(4);
+            const auto unit = units.find(header);
+            if (unit == units.end())
+                return std::nullopt;
+            const auto reply = unit->second.find(line);
+            return reply != unit->second.end() ? std::optional(reply->second + "\r\r>") : std::nullopt;
+        };
+        dialogs.onForm["FSelectMake"] = [](QDialog& window) {
+            auto* list = Find<QListWidget>(window, "LBMake");
+            list->setCurrentItem(list->findItems("Renault", Qt::MatchExactly).front());
+            Find<QPushButton>(window, "BNext")->click();
+        };
+    }
+
+    std::string Sent() {
+        std::string lines;
+        for (const std::string& line : std::exchange(adapter.commands, {}))
+            lines += (lines.empty() ? "" : " ") + line;
+        return lines;
+    }
+
+    SerialAdapter adapter;
+    std::string header = "7DF";
+    int readsEnded = 0;
+};
+
+TEST_F(RenaultCar, TheConnectionFindsTheAbsAndAirbagUnitsWhichTheUserThenReads) {
+    StringList listed;
+    std::string whileChoosing;
+    dialogs.onForm["FSelectECU"] = [&](QDialog& window) {
+        auto* list = Find<QListWidget>(window, "LBSelectECU");
+        for (int row = 0; row < list->count(); ++row)
+            listed.push_back(list->item(row)->text().toStdString());
+        // The airbag unit, opened last, is kept in its session while the user chooses: the keep-alive alone goes on.
+        adapter.commands.clear();
+        RunTicks(320);
+        whileChoosing = Sent();
+        list->setCurrentRow(1);
+        Find<QPushButton>(window, "BOK")->click();
+    };
+    Click("BConnect");
+    ASSERT_TRUE(RunUntil([&] { return !listed.empty(); }, 200'000));
+    EXPECT_EQ(listed, (StringList{"ECU Engine: 0x7E8", "ECU ABS: 0x760", "ECU Airbag: 0x772"}));
+    EXPECT_EQ(whileChoosing, "3E01 3E01");
+    EXPECT_EQ(ECU_Kind(ECU_Find(OEM_RenaultAbsReply)), 2u);
+    EXPECT_EQ(ECU_Kind(ECU_Find(OEM_RenaultAirbagReply)), 3u);
+    EXPECT_TRUE(ECU_HasTriple(OEM_RenaultAirbagReply, 0x21, 0x04, ECU_NoByte));
+
+    // The chosen ABS unit is opened, and its codes read through its own procedure only.
+    RunTicks(50);
+    EXPECT_EQ(ECU_CurrentHeader(), OEM_RenaultAbsReply);
+    EXPECT_THAT(Sent(), testing::HasSubstr(AbsOpen));
+    const int ended = readsEnded;
+    Click("BBReadDTC");
+    ASSERT_TRUE(RunUntil([&] { return readsEnded > ended; }));
+    EXPECT_EQ(Sent(), "17FF00 17FFFF 19023B");
+    StringList codes;
+    const auto* codeList = Find<QListWidget>(*form, "LBCode");
+    for (int row = 0; row < codeList->count(); ++row)
+        codes.push_back(codeList->item(row)->text().toStdString());
+    EXPECT_THAT(codes, testing::ElementsAre(StartsWith("C1012"), StartsWith("C1056")));
+
+    // Its live rows, asked on its request identifier.
+    form->PageControl1->setCurrentIndex(TAB_Sensors);
+    RunTicks(3);
+    const auto column = [](std::uint16_t n) {
+        StringList cells;
+        for (std::uint16_t row = 0; row < SCR_SensorsCount(); ++row)
+            cells.push_back(SCR_SensorsGetCell(n, row));
+        return cells;
+    };
+    EXPECT_EQ(column(0), (StringList{"M-01-0", "M-01-1", "M-01-2", "M-01-3", "M-02-0", "M-04-0", "M-05-0"}));
+    EXPECT_EQ(column(1), (StringList{"Speed of front right wheel", "Speed of front left wheel",
+                                     "Speed of rear right wheel", "Speed of rear left wheel", "Vehicle speed",
+                                     "Control module voltage", "Brake pedal"}));
+    adapter.commands.clear();
+    Click("BBReadMode1");
+    ASSERT_TRUE(RunUntil([] { return !SCR_SensorsGetCell(2, 6).empty(); }));
+    Click("BBReadMode1");
+    RunTicks(50);
+    EXPECT_EQ(column(2), (StringList{"100.00", "10.00", "20.00", "50.00", "40.00", "12.8", "Pressed"}));
+    ASSERT_GE(adapter.commands.size(), 2u);
+    EXPECT_EQ(StringList(adapter.commands.begin(), adapter.commands.begin() + 2), (StringList{"2104", "2106"}))
+        << "the adapter stays on 0x740";
+    EXPECT_EQ(header, "740");
 }
 
 } // namespace
