@@ -59,7 +59,7 @@ std::string Index(const ParamReading& r) {
 std::string Supply80mV(const ParamReading& r) {
     return ScaledDigits(r, 2, 0.08, 0, 1);
 }
-// By the high nibble of the byte.
+// By the high nibble of the byte, four values to a text.
 std::string BrakePedal(const ParamReading& r) {
     constexpr std::int32_t texts[] = {26, 25, 16, 27}; // "Released", "Pressed", "Not active", "Faulty"
     return TR_GetText(texts[HEX_ToByte(r.digits) >> 6]);
@@ -77,11 +77,14 @@ constexpr ParamConversions AirQuantity{.metric = {AirText, {0.5, -200}, 1, None}
 constexpr ParamConversions WheelSpeed{.metric = {WheelText, {0.007813}, 2, KmPerHour}};
 
 // The imperial factors differ from wheel to wheel in the fourth digit, as the unit's documentation has them.
-constexpr ParamConversions Speed1{.metric = {Speed, {0.01}, 2, KmPerHour}, .imperial = {SpeedInMph, {0.006215}, 2, Mph}};
-constexpr ParamConversions Speed2{.metric = {Speed, {0.01}, 2, KmPerHour}, .imperial = {SpeedInMph, {0.006216}, 2, Mph}};
-constexpr ParamConversions Speed3{.metric = {Speed, {0.01}, 2, KmPerHour}, .imperial = {SpeedInMph, {0.006217}, 2, Mph}};
-constexpr ParamConversions Speed4{.metric = {Speed, {0.01}, 2, KmPerHour}, .imperial = {SpeedInMph, {0.006218}, 2, Mph}};
-constexpr ParamConversions Speed5{.metric = {Speed, {0.01}, 2, KmPerHour}, .imperial = {SpeedInMph, {0.006219}, 2, Mph}};
+constexpr ParamConversions AbsSpeed(double mphFactor) {
+    return {.metric = {Speed, {0.01}, 2, KmPerHour}, .imperial = {SpeedInMph, {mphFactor}, 2, Mph}};
+}
+constexpr ParamConversions Speed1 = AbsSpeed(0.006215);
+constexpr ParamConversions Speed2 = AbsSpeed(0.006216);
+constexpr ParamConversions Speed3 = AbsSpeed(0.006217);
+constexpr ParamConversions Speed4 = AbsSpeed(0.006218);
+constexpr ParamConversions Speed5 = AbsSpeed(0.006219);
 constexpr ParamConversions SpeedometerIndex{.metric = {Index, {1}, 0, None}};
 constexpr ParamConversions AbsSupply{.metric = {Supply80mV, {0.08}, 1, Volt}};
 constexpr ParamConversions PedalState{.metric = {BrakePedal, {1}, 0, None, ValueType::U32, 4, 0xF}};

@@ -135,9 +135,9 @@ TEST_F(OemCanProcedures, TheFiatReadOpensTheExtendedSessionReadsConfirmedCodesLo
     EXPECT_EQ(Sent(), "") << "the keep-alive is off";
 
     // No code is still an answer; another unit's is none.
-    for (const auto& [reply, answered] : {std::pair{"18DAF110 03 59 02 FF", true},
-                                          std::pair{"18DAF128 07 59 02 FF 01 33 00 08", false},
-                                          std::pair{"18DAF110 03 7F 19 22", false}}) {
+    for (const auto& [reply, answered] :
+         {std::pair{"18DAF110 03 59 02 FF", true}, std::pair{"18DAF128 07 59 02 FF 01 33 00 08", false},
+          std::pair{"18DAF110 03 7F 19 22", false}}) {
         Use("Alfa Romeo", 9, 0x10);
         adapter.replies["190208"] = reply;
         EXPECT_EQ(Perform(ReadPair()), FiatPhysical + " 1003 190208 " + FiatFunctional);
@@ -199,8 +199,8 @@ TEST_F(OemCanProcedures, TheFiatIdentificationReadsSevenIdentifiersAndNamesEachI
     adapter.replies["22F194"] = "18DAF110 10 0B 62 F1 94 31 30 30\r18DAF110 21 30 30 30 30 30 00 00";
     adapter.replies["22F195"] = "18DAF128 05 62 F1 95 11 22"; // the second unit's
     adapter.replies["22F196"] = "18DAF110 03 62 F1 96";
-    EXPECT_EQ(Perform(IdentPair()), FiatPhysical + " 22F1A5 22F187 22F192 22F193 22F194 22F195 22F196 " +
-                                        FiatFunctional);
+    EXPECT_EQ(Perform(IdentPair()),
+              FiatPhysical + " 22F1A5 22F187 22F192 22F193 22F194 22F195 22F196 " + FiatFunctional);
     EXPECT_EQ(Items(), (StringList{"M-15=0102", "M-16=5123", "M-0E=0A", "M-18=10000000", "M-19="}));
     StringList captions;
     for (std::uint8_t i = 0; i < OEM_EcuInfoCount(); ++i)
@@ -342,15 +342,14 @@ TEST_F(OemCanProcedures, TheVolkswagenIdentificationBuildsItsItemsAndAppendsTheS
     adapter.replies["22F191"] = "7E8 03 7F 22 31";
     adapter.replies["220600"] = "7E8 06 62 06 00 01 02 03";
     adapter.replies["22F17C"] = "7E8 10 13 62 F1 7C 46 4E 30\r7E8 21 31 32 33 32 30 31 39\r7E8 22 30 33 31 32 34 35 00";
-    EXPECT_EQ(Perform(IdentPair()), VwSetup + " 10C0 22F19E 22F1A2 22F187 22F189 22F197 22F1A3 22F191 220600 22F17C " +
-                                        VwRestore);
+    EXPECT_EQ(Perform(IdentPair()),
+              VwSetup + " 10C0 22F19E 22F1A2 22F187 22F189 22F197 22F1A3 22F191 220600 22F17C " + VwRestore);
     // F187 went unanswered, so its companion F189 is appended to the ASAM version.
     EXPECT_EQ(Items(), (StringList{"M-04=ABC", "M-05=0010 X01", "M-07=ECM H", "M-09=010203", "M-08=20190312"}));
     StringList captions;
     for (std::uint8_t i = 0; i < OEM_EcuInfoCount(); ++i)
         captions.push_back(TR_GetText(OEM_EcuInfoTextId(OEM_GetEcuInfo(i)->key)));
-    EXPECT_EQ(captions,
-              (StringList{"ASAM Dataset", "ASAM Version", "Component", "Coding", "Production date"}));
+    EXPECT_EQ(captions, (StringList{"ASAM Dataset", "ASAM Version", "Component", "Coding", "Production date"}));
     EXPECT_FALSE(ECU_HasFunction(0x7E8, 8)) << "identification registers nothing";
 }
 
@@ -466,11 +465,11 @@ TEST_F(OemCanProcedures, AnIdentificationValueStopsAtTheDataReallyHeld) {
         std::string value;
     } cases[] = {
         {7, "F18735313233", "35313233"},
-        {5, "F18735313233", "3531"},   // the frame's length ends it
+        {5, "F18735313233", "3531"},      // the frame's length ends it
         {12, "F18735313233", "35313233"}, // the data does
         {3, "F187", ""},
         {2, "F1", ""},
-        {0, "F18735", "35"},            // a frame without a length
+        {0, "F18735", "35"}, // a frame without a length
     };
     Use("Fiat", 7, 0x10);
     adapter.replies["22F187"] = "18DAF110 03 62 F1 87";

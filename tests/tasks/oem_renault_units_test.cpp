@@ -248,8 +248,8 @@ TEST_F(OemRenaultUnits, TheIdentificationGivesSixItemsAndTheVin) {
     EXPECT_EQ(Perform(IdentPair()), "2180 2181");
     EXPECT_EQ(Items(), (StringList{"M-0B=8200123456", "M-0D=44", "M-0C=ABC", "M-0E=0102030405", "M-0F=0A0B",
                                    "M-10=112233", "M-01=VF1BB05CF12345678"}));
-    EXPECT_EQ(Captions(), (StringList{"MPR Reference", "VDIAG Number", "Supplier", "Hardware version",
-                                      "Program Number", "Software version", "Vehicle Identification Number"}));
+    EXPECT_EQ(Captions(), (StringList{"MPR Reference", "VDIAG Number", "Supplier", "Hardware version", "Program Number",
+                                      "Software version", "Vehicle Identification Number"}));
     EXPECT_TRUE(ECU_HasFunction(OEM_RenaultAbsReply, 8));
 
     // A short reply gives what stands there; another unit's and a refusal give nothing.
@@ -270,11 +270,16 @@ TEST_F(OemRenaultUnits, TheAbsRowsTexts) {
         std::string metric;
         std::string imperial;
     } cases[] = {
-        {"M-01-0", wheels, "100.00", "62.16"}, {"M-01-1", wheels, "10.00", "6.22"},
-        {"M-01-2", wheels, "20.00", "12.43"},  {"M-01-3", wheels, "50.00", "31.08"},
-        {"M-02-0", wheels, "40.00", "24.86"},  {"M-03-0", "2A", "42", "42"},
-        {"M-04-0", "A045", "12.8", "12.8"},    {"M-05-0", "A045", "Pressed", "Pressed"},
-        {"M-05-0", "A0F0", "Faulty", "Faulty"}, {"M-05-0", "A030", "Released", "Released"},
+        {"M-01-0", wheels, "100.00", "62.16"},
+        {"M-01-1", wheels, "10.00", "6.22"},
+        {"M-01-2", wheels, "20.00", "12.43"},
+        {"M-01-3", wheels, "50.00", "31.08"},
+        {"M-02-0", wheels, "40.00", "24.86"},
+        {"M-03-0", "2A", "42", "42"},
+        {"M-04-0", "A045", "12.8", "12.8"},
+        {"M-05-0", "A045", "Pressed", "Pressed"},
+        {"M-05-0", "A0F0", "Faulty", "Faulty"},
+        {"M-05-0", "A030", "Released", "Released"},
         {"M-05-0", "A08B", "Not active", "Not active"},
     };
     Use("Renault", OEM_RenaultAbsReply, 2);
@@ -359,15 +364,24 @@ TEST_F(OemRenaultUnits, TheseMakesChooseTheirUnitsProcedures) {
         ObdProtocol protocol;
         std::optional<OemProcedure> procedure;
     } cases[] = {
-        {OpenEcu, 2, "Renault", 6, RenaultEcu2Open},      {ProtocolSearch, 2, "Dacia", 6, RenaultEcu2Open},
-        {ReadDtc, 2, "Nissan", 6, RenaultEcu2ReadDtc},    {ClearDtc, 2, "Renault", 6, RenaultEcu2ClearDtc},
-        {ParamScan, 2, "Renault", 6, RenaultEcu2ParamScan}, {Ident, 2, "Dacia", 6, RenaultEcu2Ident},
-        {OpenEcu, 3, "Nissan", 6, RenaultEcu3Open},       {ProtocolSearch, 3, "Renault", 6, RenaultEcu3Open},
-        {ReadDtc, 3, "Renault", 6, RenaultEcu3ReadDtc},   {ClearDtc, 3, "Dacia", 6, RenaultEcu3ClearDtc},
-        {ParamScan, 3, "Renault", 6, RenaultEcu3ParamScan}, {Ident, 3, "Renault", 6, RenaultEcu3Ident},
-        {ReadDtc, 2, "Renault", 8, std::nullopt},         {ReadDtc, 3, "Renault", 4, std::nullopt},
-        {ReadDtc, 2, "Suzuki", 6, std::nullopt},          {OpenEcu, 3, "Fiat", 7, std::nullopt},
-        {ProtocolSearch2, 3, "Renault", 6, std::nullopt}, {ReadDtc, 4, "Renault", 6, std::nullopt},
+        {OpenEcu, 2, "Renault", 6, RenaultEcu2Open},
+        {ProtocolSearch, 2, "Dacia", 6, RenaultEcu2Open},
+        {ReadDtc, 2, "Nissan", 6, RenaultEcu2ReadDtc},
+        {ClearDtc, 2, "Renault", 6, RenaultEcu2ClearDtc},
+        {ParamScan, 2, "Renault", 6, RenaultEcu2ParamScan},
+        {Ident, 2, "Dacia", 6, RenaultEcu2Ident},
+        {OpenEcu, 3, "Nissan", 6, RenaultEcu3Open},
+        {ProtocolSearch, 3, "Renault", 6, RenaultEcu3Open},
+        {ReadDtc, 3, "Renault", 6, RenaultEcu3ReadDtc},
+        {ClearDtc, 3, "Dacia", 6, RenaultEcu3ClearDtc},
+        {ParamScan, 3, "Renault", 6, RenaultEcu3ParamScan},
+        {Ident, 3, "Renault", 6, RenaultEcu3Ident},
+        {ReadDtc, 2, "Renault", 8, std::nullopt},
+        {ReadDtc, 3, "Renault", 4, std::nullopt},
+        {ReadDtc, 2, "Suzuki", 6, std::nullopt},
+        {OpenEcu, 3, "Fiat", 7, std::nullopt},
+        {ProtocolSearch2, 3, "Renault", 6, std::nullopt},
+        {ReadDtc, 4, "Renault", 6, std::nullopt},
     };
     ECU_ResetAll();
     for (const auto& c : cases) {
@@ -489,9 +503,9 @@ TEST_F(RenaultCar, TheConnectionFindsTheAbsAndAirbagUnitsWhichTheUserThenReads) 
         return cells;
     };
     EXPECT_EQ(column(0), (StringList{"M-01-0", "M-01-1", "M-01-2", "M-01-3", "M-02-0", "M-04-0", "M-05-0"}));
-    EXPECT_EQ(column(1), (StringList{"Speed of front right wheel", "Speed of front left wheel",
-                                     "Speed of rear right wheel", "Speed of rear left wheel", "Vehicle speed",
-                                     "Control module voltage", "Brake pedal"}));
+    EXPECT_EQ(column(1),
+              (StringList{"Speed of front right wheel", "Speed of front left wheel", "Speed of rear right wheel",
+                          "Speed of rear left wheel", "Vehicle speed", "Control module voltage", "Brake pedal"}));
     adapter.commands.clear();
     Click("BBReadMode1");
     ASSERT_TRUE(RunUntil([] { return !SCR_SensorsGetCell(2, 6).empty(); }));
