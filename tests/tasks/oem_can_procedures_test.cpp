@@ -134,6 +134,12 @@ TEST_F(OemCanProcedures, TheFiatReadOpensTheExtendedSessionReadsConfirmedCodesLo
     RunTicks(300);
     EXPECT_EQ(Sent(), "") << "the keep-alive is off";
 
+    // On protocol 7 this read is also the discovery of the generic scan's unit, during the connection.
+    DTC_ClearList(DTCT_Codes());
+    EXPECT_EQ(Perform(DiscoveryPair(1)), FiatPhysical + " 1003 190208 " + FiatFunctional);
+    EXPECT_EQ(ReadCodes(), (StringList{"P0133", "P0420"}));
+    EXPECT_EQ(Records("JF").size(), 2u);
+
     // No code is still an answer; another unit's is none.
     for (const auto& [reply, answered] :
          {std::pair{"18DAF110 03 59 02 FF", true}, std::pair{"18DAF128 07 59 02 FF 01 33 00 08", false},
