@@ -460,7 +460,10 @@ protected:
 TEST_F(RenaultCar, TheConnectionFindsTheAbsAndAirbagUnitsWhichTheUserThenReads) {
     StringList listed;
     std::string whileChoosing;
+    const QString shots = qEnvironmentVariable("QUENVAR_SHOTS"); // pictures for a person, when it names a folder
     dialogs.onForm["FSelectECU"] = [&](QDialog& window) {
+        if (!shots.isEmpty())
+            window.grab().save(shots + "/renault-units-chooser.png");
         auto* list = Find<QListWidget>(window, "LBSelectECU");
         for (int row = 0; row < list->count(); ++row)
             listed.push_back(list->item(row)->text().toStdString());
@@ -512,6 +515,8 @@ TEST_F(RenaultCar, TheConnectionFindsTheAbsAndAirbagUnitsWhichTheUserThenReads) 
     Click("BBReadMode1");
     RunTicks(50);
     EXPECT_EQ(column(2), (StringList{"100.00", "10.00", "20.00", "50.00", "40.00", "12.8", "Pressed"}));
+    if (!shots.isEmpty())
+        form->grab().save(shots + "/renault-abs-live.png");
     ASSERT_GE(adapter.commands.size(), 2u);
     EXPECT_EQ(StringList(adapter.commands.begin(), adapter.commands.begin() + 2), (StringList{"2104", "2106"}))
         << "the adapter stays on 0x740";
