@@ -27,7 +27,7 @@ SM_Result StartKeepAlive() {
 }
 
 SM_Result ReadCodes() {
-    const auto reply = OEM_ReplyFrom(SecondUnit);
+    const auto reply = OEM_UnitReply(SecondUnit);
     if (!reply || reply->service != CodesByMask)
         return SM_Done;
     ECU_AddService(reply->header, SecondUnitKind, TroubleCodeSupport);
@@ -37,7 +37,7 @@ SM_Result ReadCodes() {
 }
 
 SM_Result CheckClear() {
-    const auto reply = OEM_ReplyFrom(SecondUnit);
+    const auto reply = OEM_UnitReply(SecondUnit);
     if (!reply)
         return SM_Done;
     if (reply->service == ClearAccepted)

@@ -40,7 +40,7 @@ std::uint8_t OEM_LastLocalId = 0; // of the ABS unit's parameter scan
 
 SM_Result CodesOf(std::uint16_t replyHeader, std::optional<std::uint32_t> registerAs, std::uint8_t positive,
                   DtcParseResult (*parse)(std::string_view, std::size_t, DtcList&)) {
-    const auto reply = OEM_ReplyFrom(replyHeader);
+    const auto reply = OEM_UnitReply(replyHeader);
     if (!reply || reply->service != positive)
         return SM_Done;
     if (registerAs)
@@ -69,7 +69,7 @@ OEM_Step ReadLocalId(std::uint8_t localId, SM_Action check) {
 
 SM_Action AbsTriple() {
     return [] {
-        const auto reply = OEM_ReplyFrom(Abs.replyHeader);
+        const auto reply = OEM_UnitReply(Abs.replyHeader);
         if (reply && OEM_IsPositive(*reply))
             ECU_AddTriple(Abs.replyHeader, Abs.kind, ReadDataByLocalId, OEM_LastLocalId, ECU_NoByte);
         return SM_Done;
@@ -78,7 +78,7 @@ SM_Action AbsTriple() {
 
 SM_Action AirbagTriple() {
     return [] {
-        const auto reply = OEM_ReplyFrom(Airbag.replyHeader);
+        const auto reply = OEM_UnitReply(Airbag.replyHeader);
         if (reply && OEM_IsPositive(*reply))
             ECU_AddTriple(Airbag.replyHeader, Airbag.kind, OBD_LastService(), OBD_LastPid(), ECU_NoByte);
         return SM_Done;
@@ -87,18 +87,18 @@ SM_Action AirbagTriple() {
 
 SM_Action IdentCheck(Unit unit) {
     return [unit] {
-        const auto reply = OEM_ReplyFrom(unit.replyHeader);
+        const auto reply = OEM_UnitReply(unit.replyHeader);
         if (!reply || !OEM_IsPositive(*reply))
             return SM_Done;
         ECU_AddService(unit.replyHeader, unit.kind, VehicleInfoSupport);
-        OEM_RenaultAddIdentItems(*reply);
+        OEM_RenaultUnitIdentItems(*reply);
         return SM_Done;
     };
 }
 
 SM_Action VinCheck(Unit unit) {
     return [unit] {
-        const auto reply = OEM_ReplyFrom(unit.replyHeader);
+        const auto reply = OEM_UnitReply(unit.replyHeader);
         if (!reply || !OEM_IsPositive(*reply))
             return SM_Done;
         ECU_AddService(unit.replyHeader, unit.kind, VehicleInfoSupport);
@@ -169,7 +169,7 @@ SM_Result OEM_RenaultCodesOf19(std::uint16_t replyHeader, std::optional<std::uin
 }
 
 SM_Result OEM_RenaultCheckClear(std::uint16_t replyHeader) {
-    const auto reply = OEM_ReplyFrom(replyHeader);
+    const auto reply = OEM_UnitReply(replyHeader);
     const auto stored = OEM_GetClearResult();
     if (!reply || (stored && stored->accepted))
         return SM_Done;
@@ -182,7 +182,7 @@ SM_Result OEM_RenaultCheckClear(std::uint16_t replyHeader) {
     return SM_Done;
 }
 
-void OEM_RenaultAddIdentItems(const EcuResponse& reply) {
+void OEM_RenaultUnitIdentItems(const EcuResponse& reply) {
     OEM_AddEcuInfo("M-0B", OEM_DataBytes(reply, 0, 5));
     OEM_AddEcuInfo("M-0D", OEM_DataBytes(reply, 5, 1));
     OEM_AddEcuInfo("M-0C", OEM_DigitsAsText(OEM_DataBytes(reply, 6, 3)));

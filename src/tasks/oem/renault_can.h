@@ -20,7 +20,7 @@ SM_Result OEM_RenaultCheckClear(std::uint16_t replyHeader);
 // The six items of a reply to 21 80, from the data after the local identifier: "M-0B" MPR reference (bytes 0-4),
 // "M-0D" VDIAG number (5), "M-0C" supplier (6-8, characters), "M-0E" hardware version (9-13), "M-0F" program number
 // (14-15), "M-10" software version (16-18). A field beyond the data gets what stands there.
-void OEM_RenaultAddIdentItems(const EcuResponse& reply);
+void OEM_RenaultUnitIdentItems(const EcuResponse& reply);
 
 // "ABS" and "Airbag" on 11-bit CAN; empty for any other unit.
 std::string OEM_RenaultCanUnitName(std::uint16_t header, ObdProtocol protocol);

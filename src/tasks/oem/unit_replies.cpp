@@ -20,7 +20,7 @@ std::string_view MessageData(const EcuResponse& reply) {
 
 } // namespace
 
-std::optional<EcuResponse> OEM_ReplyFrom(std::uint16_t header) {
+std::optional<EcuResponse> OEM_UnitReply(std::uint16_t header) {
     EcuResponse reply;
     if (!OBD_GetResponseFrom(header, reply))
         return std::nullopt;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 // That unit's record of the last reply; nothing when it did not answer.
-std::optional<EcuResponse> OEM_ReplyFrom(std::uint16_t header);
+std::optional<EcuResponse> OEM_UnitReply(std::uint16_t header);
 // Whether it is the positive reply to the request just sent.
 bool OEM_IsPositive(const EcuResponse& reply);
 
