@@ -95,4 +95,6 @@ void SCH_InitTasks() {
         .everySixth = {SCH_RefreshStatusBar, CHT_ReplayTick, DEVF_ShowSchedulerTimings},
         .every100ms = {CAN_ShowRate, DEM_MonitorTick},
     });
+    // A unit opened in a diagnostic session keeps it while a window holds the tasks.
+    SCH_SetWhileHeld(OBD_KeepAliveWhileHeld);
 }

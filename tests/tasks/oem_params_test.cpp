@@ -53,7 +53,7 @@ TEST_F(OemParams, TheTableThatAppliesByMakeProtocolAndKind) {
         {"Ford", 7, 1, 0},
         {"Other / Generic", 9, 1, 0},
         {"Renault", 6, 1, First + 62},
-        {"Dacia", 6, 2, First},
+        {"Dacia", 6, 2, First + 8},
         {"Renault", 4, 1, First + 27},
         {"Nissan", 6, 1, 0},
         {"Renault", 6, 3, 0},
