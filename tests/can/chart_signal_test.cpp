@@ -48,6 +48,9 @@ struct ChartOfCanSignals : CanFixture {
             window.BCANStop->click();
             ASSERT_TRUE(UntilIdle());
         });
+        // Shown from within the analyser, which stays open beneath it.
+        ASSERT_FALSE(dialogs.forms.empty());
+        EXPECT_EQ(dialogs.forms.back(), "FChart");
     }
 
     static std::vector<double> Values(int way) {
