@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,13 +46,47 @@ void Answer(int adapter) {
     }
 }
 
-double TickUs(StepClock& clock, int tick) {
+// One tick's cost three ways: the wall-clock time, the processor time of this thread, and whether the kernel took the
+// processor away meanwhile. On a loaded machine a preempted tick's wall time grows by a whole scheduler slice (4 ms at
+// 250 Hz) that the tick's own work did not spend.
+struct TickTime {
+    double wallUs = 0;
+    double cpuUs = 0;
+    bool preempted = false;
+};
+
+double ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+long InvoluntarySwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
+TickTime Tick(StepClock& clock, int tick) {
     clock.SleepMs(10);
+    const long switches = InvoluntarySwitches();
+    const double cpu = ThreadCpuUs();
     const auto start = std::chrono::steady_clock::now();
     SCH_Tick();
     if (tick % 10 == 9)
         SCH_Tick100ms();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double, std::micro>(end - start).count(), ThreadCpuUs() - cpu,
+            InvoluntarySwitches() != switches};
+}
+
+double TickUs(StepClock& clock, int tick) {
+    return Tick(clock, tick).wallUs;
+}
+
+double Median(std::vector<double>& values) {
+    std::ranges::sort(values);
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -89,6 +125,8 @@ void MeasureCanMonitor(TMainForm& form) {
     }
 
     std::vector<double> times;
+    std::vector<double> cpuTimes;
+    std::vector<double> unpreemptedTimes;
     std::uint64_t written = 0;
     for (int tick = 0; tick < Seconds * 100; ++tick) {
         std::string bytes;
@@ -103,9 +141,16 @@ void MeasureCanMonitor(TMainForm& form) {
         }
         while (LINK_BytesAvailable() < bytes.size()) {
         }
-        times.push_back(TickUs(clock, tick));
+        const TickTime time = Tick(clock, tick);
+        times.push_back(time.wallUs);
+        cpuTimes.push_back(time.cpuUs);
+        if (!time.preempted)
+            unpreemptedTimes.push_back(time.wallUs);
     }
     times.push_back(TickUs(clock, 0)); // the last frames are drained
+    const std::size_t preempted = times.size() - 1 - unpreemptedTimes.size();
+    const double cpuMedian = Median(cpuTimes);
+    const double unpreemptedMedian = unpreemptedTimes.empty() ? 0 : Median(unpreemptedTimes);
     std::ranges::sort(times);
     std::printf("%-48s %10llu\n", "CAN frames written", static_cast<unsigned long long>(written));
     std::printf("%-48s %10llu\n", "  counted", static_cast<unsigned long long>(CAN_FrameCount()));
@@ -113,6 +158,13 @@ void MeasureCanMonitor(TMainForm& form) {
     std::printf("%-48s %10u\n", "  not frames", CAN_ErrorCount());
     std::printf("%-48s %10.3f us (under 2000)\n", "CAN monitoring tick, median", times[times.size() / 2]);
     std::printf("%-48s %10.3f us (under 2000)\n", "CAN monitoring tick, worst", times.back());
+    std::printf("%-48s %10.3f us\n", "  processor time of the tick, median", cpuMedian);
+    std::printf("%-48s %10.3f us\n", "  processor time of the tick, worst", cpuTimes.back());
+    std::printf("%-48s %10zu\n", "  ticks preempted by the kernel", preempted);
+    if (!unpreemptedTimes.empty()) {
+        std::printf("%-48s %10.3f us\n", "  not preempted, median", unpreemptedMedian);
+        std::printf("%-48s %10.3f us\n", "  not preempted, worst", unpreemptedTimes.back());
+    }
     EVQ_Post(EV_CanStop);
     delete window;
     OBD_SetTransportState(TransportState::Closed);

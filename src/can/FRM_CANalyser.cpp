@@ -12,6 +12,8 @@
 #include "core/system_utils.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
+#include "livedata/FRM_Chart.h"
+#include "livedata/chart_task.h"
 #include "platform/presenter.h"
 #include "platform/text_codec.h"
 #include "platform/widgets.h"
@@ -36,8 +38,8 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeWidget>
 
 TFCANalyser* FCANalyser = nullptr;
@@ -49,7 +51,6 @@ constexpr std::uint32_t ChangedColour = 0x00FFFF;
 constexpr std::uint32_t PlainColour = 0xFFFFFF;
 constexpr int NodeKind = Qt::UserRole;
 constexpr int NodeRecord = Qt::UserRole + 1;
-constexpr EventCode ChartSignalModeEvent = 86; // the chart task's set-up of the CAN-signal mode
 enum NodeKinds { RootNode = 0, EcuNode = 1, MessageNode = 2, SignalNode = 3, AddedNode = -1 };
 
 std::function<void()> chartOpener;
@@ -695,7 +696,7 @@ void TFCANalyser::SBExpandDbcClick() {
 
 void TFCANalyser::SBChartDbcClick() {
     CANDB_SetChartSignals({});
-    EVQ_Post(ChartSignalModeEvent);
+    EVQ_Post(EV_ChartSignalMode);
     if (chartOpener)
         chartOpener();
 }
@@ -800,6 +801,31 @@ FormBounds CAN_AnalyserFormBounds() {
 
 void CAN_SetChartOpener(std::function<void()> opener) {
     chartOpener = std::move(opener);
+}
+
+void CAN_ConnectChart() {
+    ChtSignalSource source;
+    source.count = [] { return static_cast<std::uint32_t>(CANDB_SignalCount); };
+    source.defined = [](std::uint32_t record) { return record < CANDB_SignalCount && CANDB_Signal(record).valid == 1; };
+    source.name = [](std::uint32_t record) { return CANDB_Signal(record).name; };
+    source.unitOfSlot = [](std::uint16_t signal) {
+        return signal != 0 && signal <= CANDB_SignalCount ? CANDB_Signal(signal - 1u).unit : std::string();
+    };
+    source.setChartSignals = [](const std::array<std::uint16_t, CHT_SlotCount>& signals) {
+        std::array<std::uint32_t, CANDB_ChartSlots> values{};
+        std::copy_n(signals.begin(), std::min<std::size_t>(CHT_SlotCount, CANDB_ChartSlots), values.begin());
+        CANDB_SetChartSignals(values);
+    };
+    CHT_SetSignalSource(std::move(source));
+    // A paused chart run takes nothing: what it draws, shows and records resumes with the run.
+    CANDB_SetSampleSink([](std::uint32_t slot, float frameTime, float value, std::uint8_t decimals) {
+        if (CHT_RunState() == ChtRunState::Running)
+            CHT_AddSample(slot, frameTime, value, decimals);
+    });
+    CAN_SetChartOpener([] {
+        if (FChart)
+            PLT_Presenter().ShowModal(*FChart);
+    });
 }
 
 void CAN_ShowAnalyser() {

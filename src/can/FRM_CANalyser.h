@@ -143,3 +143,6 @@ extern TFCANalyser* FCANalyser;
 FormBounds CAN_AnalyserFormBounds();
 // What "Launch chart" opens; nothing until the chart window installs itself.
 void CAN_SetChartOpener(std::function<void()> opener);
+// Ties the chart's CAN-signal mode to the message database: the signal names and units, the six slots, the decoded
+// samples, and "Launch chart" showing the chart window.
+void CAN_ConnectChart();

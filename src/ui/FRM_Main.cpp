@@ -1,5 +1,6 @@
 #include "ui/FRM_Main.h"
 
+#include "can/FRM_CANalyser.h"
 #include "can/can_display.h"
 #include "core/FRM_Preferences.h"
 #include "core/environment.h"
@@ -87,6 +88,7 @@ TMainForm::TMainForm() {
     setObjectName("MainForm");
     B();
     CHT_CreateWindows();
+    CAN_ConnectChart();
 }
 
 TMainForm::~TMainForm() {
