@@ -199,11 +199,13 @@ QGroupBox* GeneralStatusBox(QLabel* lamp, QPushButton* showPending) {
     QBoxLayout* counters = Column({nullptr, Heading("LDTCNb", 130), Label("LDtcConfirmNumber"),
                                    Row({Label("LDtcPendingNumber"), showPending, nullptr}), nullptr});
     auto* box = PLT_Named<QGroupBox>("GBDiagGeneral");
-    box->setLayout(
+    QBoxLayout* content =
         Column({Row({lamp, {counters, 1}}), milStatus, Label("LMILDistanceTitle", Text(129)), Label("LMILDistance"),
-                Label("LMILDurationTitle", Text(128)), Label("LMILDuration"), nullptr}));
-    box->layout()->setContentsMargins(PanelMargin, PanelMargin, PanelMargin, PanelMargin);
-    box->setMinimumWidth(270);
+                Label("LMILDurationTitle", Text(128)), Label("LMILDuration"), nullptr});
+    content->setContentsMargins(PanelMargin, PanelMargin, PanelMargin, PanelMargin);
+    // A least width, not a fixed minimum: the box must still grow when a long count widens its label.
+    content->addStrut(270 - 2 * PanelMargin);
+    box->setLayout(content);
     return box;
 }
 
@@ -511,7 +513,8 @@ QWidget* TMainForm::BuildVehicleInfoTab() {
     LVInfosDetails = ResultList("LVInfosDetails", {{121, 56}, {114, 317}, {115, 180}, {116, 128}});
 
     QPushButton* read = NewButton("BBReadInfos", Text(214), "RC_READ_ICON", &TMainForm::BBReadInfosClick);
-    QPushButton* vinDetails = Hidden(NewButton("BVinDetails", Text(216) + "...", nullptr, &TMainForm::BVinDetailsClick));
+    QPushButton* vinDetails =
+        Hidden(NewButton("BVinDetails", Text(216) + "...", nullptr, &TMainForm::BVinDetailsClick));
     return SplitPage("TabSheet8", {
                                       SplitPanel("PInfo1", {Row({read, nullptr}), LVInfos}),
                                       SplitPanel("PInfo2", {Heading("LInfoDetails", 215), LVInfosDetails,

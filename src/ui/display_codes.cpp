@@ -8,6 +8,7 @@
 #include "ui/main_controls.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -179,6 +180,11 @@ void SCR_SetDtcPending(const std::string& text, bool highlight) {
     auto* label = Named<QLabel>("LDtcPendingNumber");
     const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
     label->setFixedWidth(std::max(highlight ? PendingLabelWidth : CounterLabelWidth, needed));
+    // The box's nested rows must take the new width before the page asks the box for its size, or the box keeps its
+    // old width and the button covers the count.
+    QWidget* box = label->parentWidget();
+    box->layout()->activate();
+    box->updateGeometry();
 }
 
 std::string SCR_GetDtcPending() {

@@ -107,6 +107,34 @@ TEST_F(SimulatedCodes, ReadShowsTheCodesTheLampTheCountersAndTheReadiness) {
         EXPECT_NE(window->objectName(), "FWaitReading");
 }
 
+// In the longer languages the pending count is wider than its design width: the status box grows with it, so the
+// ">" button never covers the text.
+struct SimulatedCodesIn : TroubleCodesFixture, testing::WithParamInterface<const char*> {};
+
+TEST_P(SimulatedCodesIn, ThePendingCountStaysClearOfItsButton) {
+    RestartWith(std::string("[General]\nCurrent_lang=") + GetParam());
+    form->resize(800, 600);
+    Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
+    Click("BConnect");
+    ASSERT_TRUE(RunUntil([&] { return form->BBDisconnect->isEnabled(); }, 200'000));
+    RunTicks(10);
+    form->PageControl1->setCurrentIndex(TAB_Diagnostic);
+    Read();
+    QApplication::processEvents(); // the layouts take the new widths
+
+    const auto* pending = Find<QLabel>(*form, "LDtcPendingNumber");
+    const std::string text = pending->text().toStdString();
+    const auto* button = Find<QWidget>(*form, "SBPendingDisplay");
+    const auto* box = Find<QWidget>(*form, "GBDiagGeneral");
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_GE(pending->width(), pending->fontMetrics().horizontalAdvance(pending->text())) << text;
+    EXPECT_LT(pending->geometry().right(), button->geometry().left()) << text;
+    const QRect buttonInBox(button->mapTo(box, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(box->contentsRect().contains(buttonInBox)) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SimulatedCodesIn, testing::Values("en", "de", "es", "pl", "pt", "ru", "fi"));
+
 TEST_F(SimulatedCodes, TheReadinessCellsCarryTheirColours) {
     Read();
     const auto colours = [&](int row) {
