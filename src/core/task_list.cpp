@@ -11,6 +11,7 @@
 #include "link/script_player.h"
 #include "link/self_test.h"
 #include "link/simulated_adapter.h"
+#include "report/report_acquisition.h"
 #include "tasks/diag_record.h"
 #include "tasks/dtc_task.h"
 #include "tasks/freeze_frame_task.h"
@@ -67,12 +68,13 @@ void SCH_InitTasks() {
     DTR_Init();
     LIVE_Init();
     DREC_Init();
+    RPT_StartAcquisition();
 
     // The order is part of the design: a task sees what those before it did on the same tick. The chart task goes
     // before the connection; the trouble-code, freeze-frame, live-data, O2-test, on-board-test, vehicle-information,
     // consumption and CAN tasks after it; the diagnosis record and the report after the script player.
     SCH_Reset({
-        .tasks = {CNX_Step, DTCT_Step, DTR_Step, LIVE_Step, RPL_Step, ATS_Step, DREC_Step, ADT_Step,
+        .tasks = {CNX_Step, DTCT_Step, DTR_Step, LIVE_Step, RPL_Step, ATS_Step, DREC_Step, RPT_StepAcquisition, ADT_Step,
                   OBD_StepRawMachine},
         .linkPoll = OBD_LinkPoll,
         .afterPoll = {DEM_Step},

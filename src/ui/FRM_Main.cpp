@@ -21,6 +21,7 @@
 #include "link/script_player.h"
 #include "platform/byte_stream.h"
 #include "platform/text_codec.h"
+#include "report/FRM_ReportVehicle.h"
 #include "ui/FRM_About.h"
 #include "ui/FRM_SelectECU.h"
 #include "ui/FRM_WaitReading.h"
@@ -252,6 +253,8 @@ void TMainForm::PageControl1Change() {
 void TMainForm::BBGenerateReportClick() {
     if (!OBD_IsConnected())
         DLG_ShowWarning(TR_GetText(165)); // "Interface not connected"
+    else
+        RPT_ShowVehiclePage();
 }
 
 void TMainForm::SBPendingDisplayClick() {
