@@ -6,7 +6,7 @@ packages=(
     g++ cmake ninja-build
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6opengl6-dev
     libudev-dev fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
-    libgtest-dev libgmock-dev
+    libgtest-dev libgmock-dev poppler-utils
 )
 
 missing=()

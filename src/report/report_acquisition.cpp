@@ -63,6 +63,13 @@ std::string CodeText(std::string_view digits) {
     return PARAM_FormatText(CurrentData, RowOf("O-02-0"), digits);
 }
 
+// Line i belongs to code i: it is added when the list does not reach it yet.
+void PutLine(StringList& list, std::size_t i, std::string text) {
+    if (list.size() <= i)
+        list.resize(i + 1);
+    list[i] = std::move(text);
+}
+
 std::string Underlined(const std::string& text) {
     return "<u>" + text + "</u>";
 }
@@ -381,13 +388,13 @@ SM_Result RPT_DtcRows() {
             details += "\r" + Underlined(TR_GetText(1561) + ": \r") + TR_GetText(failure);
         if (machine.frameLines.size() > i && !machine.frameLines[i].empty())
             details += "\r" + Underlined(TR_GetText(151) + "\r") + machine.frameLines[i];
-        UTL_ListPut(data.DtcDetails, details, static_cast<std::int32_t>(i));
+        PutLine(data.DtcDetails, i, std::move(details));
         data.Dtcs.push_back(entry.failureType != 0 ? code + "-" + HEX_ByteToChars(entry.failureType) : code);
         ++i;
     }
     if (list.count == 0) {
         data.Dtcs.push_back("P0000");
-        UTL_ListPut(data.DtcDetails, DTCDB_GetDescription("P0000", make, language), 0);
+        PutLine(data.DtcDetails, 0, DTCDB_GetDescription("P0000", make, language));
     }
     return SM_Done;
 }
