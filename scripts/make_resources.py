@@ -627,12 +627,149 @@ def write_beep(path):
         sound.writeframes(struct.pack(f"{count}h", *samples))
 
 
+# ---- the needle dashboard (bin/dash/dsh1) ----
+
+DASH = RESOURCES / "bin" / "dash" / "dsh1"
+DASH_SIZE = (1024, 517)
+NEEDLE_KEY = (255, 0, 255)  # the see-through colour; the program takes it from the bottom-left pixel
+
+# name, dial pivot, radius, needle picture (width, height), rest/min angle, max angle, clockwise, value range
+DASH_NEEDLES = [
+    ("speed", (250, 300), 180, (150, 20), 330, 210, 1, (0, 240)),
+    ("rpm", (774, 300), 180, (150, 20), 330, 210, 1, (0, 8000)),
+    ("coolant", (512, 175), 60, (70, 12), 30, 150, 1, (40, 130)),
+    ("air", (512, 325), 60, (70, 12), 150, 30, 0, (-20, 80)),
+]
+
+
+def speed_degrees(v):
+    """The speed dial's own scale: 1.2 degrees per km/h to 100, 1.5 to 120, 0.75 above."""
+    if v < 100:
+        return v * 1.2
+    if v < 120:
+        return 120 + (v - 100) * 1.5
+    return 150 + (v - 120) * 0.75
+
+
+def needle_direction(angle):
+    """Needles point left at 0 degrees and turn clockwise on the screen."""
+    r = math.radians(angle)
+    return -math.cos(r), -math.sin(r)
+
+
+def linear_angle(value, low, high, start, end, clockwise):
+    sweep = (end - start) % 360 if clockwise else (start - end) % 360
+    offset = (value - low) / (high - low) * sweep
+    return start + offset if clockwise else start - offset
+
+
+def scale_marks(centre, radius, marks):
+    """marks: (angle, length, width, label or None)."""
+    cx, cy = centre
+    parts = []
+    for angle, length, width, label in marks:
+        dx, dy = needle_direction(angle)
+        parts.append(element("line", x1=cx + dx * radius, y1=cy + dy * radius, x2=cx + dx * (radius - length),
+                             y2=cy + dy * (radius - length), stroke=PAPER, stroke_width=width))
+        if label is not None:
+            size = 18 if radius > 100 else 11
+            tx, ty = cx + dx * (radius - length - size), cy + dy * (radius - length - size) + size * 0.35
+            parts.append(element("text", escape(label), x=tx, y=ty, fill=PAPER, font_family="DejaVu Sans",
+                                 font_size=size, text_anchor="middle"))
+    return "".join(parts)
+
+
+def dial_face(centre, radius, caption, marks):
+    cx, cy = centre
+    return (element("circle", cx=cx, cy=cy, r=radius + 14, fill=SLATE, stroke=PIPE, stroke_width=3)
+            + element("circle", cx=cx, cy=cy, r=radius + 4, fill=INK)
+            + scale_marks(centre, radius, marks)
+            + element("text", escape(caption), x=cx, y=cy + radius * 0.45, fill=SKY, font_family="DejaVu Sans",
+                      font_size=20 if radius > 100 else 11, text_anchor="middle"))
+
+
+def dashboard_dial():
+    width, height = DASH_SIZE
+    speed = [(330 + speed_degrees(v), 22 if v % 20 == 0 else 12, 3 if v % 20 == 0 else 1.5,
+              str(v) if v % 20 == 0 else None) for v in range(0, 241, 10)]
+    rpm = [(linear_angle(v, 0, 8000, 330, 210, True), 22 if v % 1000 == 0 else 12, 3 if v % 1000 == 0 else 1.5,
+            str(v // 1000) if v % 1000 == 0 else None) for v in range(0, 8001, 500)]
+    coolant = [(linear_angle(v, 40, 130, 30, 150, True), 10, 2, str(v) if v in (40, 85, 130) else None)
+               for v in range(40, 131, 15)]
+    air = [(linear_angle(v, -20, 80, 150, 30, False), 10, 2, str(v) if v in (-20, 30, 80) else None)
+           for v in range(-20, 81, 25)]
+    body = (element("rect", x=0, y=0, width=width, height=height, fill="#10161f")
+            + element("rect", x=0, y=0, width=width, height=24, fill=SLATE)
+            + element("rect", x=8, y=32, width=width - 16, height=height - 40, rx=60, fill="#17202c",
+                      stroke=PIPE, stroke_width=2)
+            + dial_face((250, 300), 180, "km/h", speed)
+            + dial_face((774, 300), 180, "x1000 rpm", rpm)
+            + dial_face((512, 175), 60, "°C", coolant)
+            + dial_face((512, 325), 60, "air °C", air)
+            + element("rect", x=444, y=402, width=136, height=68, rx=6, fill=SLATE, stroke=PIPE))
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" version="1.2" baseProfile="tiny" width="{width}" '
+            f'height="{height}" viewBox="0 0 {width} {height}">\n{body}</svg>\n')
+
+
+def write_bmp(path, width, height, pixel):
+    """A 24-bit Windows bitmap; pixel(x, y) gives (r, g, b), y from the top."""
+    stride = (width * 3 + 3) // 4 * 4
+    rows = []
+    for y in range(height - 1, -1, -1):
+        row = bytearray()
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            row += bytes((b, g, r))
+        rows.append(bytes(row) + bytes(stride - width * 3))
+    data = b"".join(rows)
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    path.write_bytes(header + info + data)
+
+
+def needle_picture(path, width, height, pivot_x):
+    """A tapered needle pointing left from its pivot, with a short tail and a hub."""
+    mid = (height - 1) / 2
+    hub = height / 2 - 1
+
+    def pixel(x, y):
+        if (x - pivot_x) ** 2 + (y - mid) ** 2 <= hub ** 2:
+            return (0x46, 0x54, 0x66) if (x - pivot_x) ** 2 + (y - mid) ** 2 > (hub * 0.45) ** 2 else (0xC9, 0xD1, 0xDB)
+        if 2 <= x <= pivot_x:
+            half = 0.6 + (x - 2) / (pivot_x - 2) * height * 0.22
+        elif pivot_x < x <= width - 3:
+            half = height * 0.2
+        else:
+            return NEEDLE_KEY
+        return (0xFF, 0x5A, 0x1F) if abs(y - mid) <= half else NEEDLE_KEY
+
+    write_bmp(path, width, height, pixel)
+
+
+def write_dashboard():
+    DASH.mkdir(parents=True, exist_ok=True)
+    (DASH / "dial.svg").write_bytes(dashboard_dial().encode())
+    width, height = DASH_SIZE
+    config = ["[BackGround]", f"DashWidth={width}", f"DashHeight={height}", "DashFileName=dial.svg",
+              "ScreenLeft=452", "ScreenTop=410", ""]
+    for number, (name, (bx, by), radius, (w, h), start, end, clockwise, (low, high)) in enumerate(DASH_NEEDLES, 1):
+        pivot_x = w - h // 2 - 5
+        needle_picture(DASH / f"needle_{name}.bmp", w, h, pivot_x)
+        config += [f"[Needle{number}]", f"Width={w}", f"Height={h}", f"BackRotCenterX={bx}",
+                   f"BackRotCenterY={by}", f"NeedleRotCenterX={pivot_x}", f"NeedleRotCenterY={h // 2}",
+                   f"NeedleInitPos={start}", f"NeedleMinPos={start}", f"NeedleMaxPos={end}",
+                   f"NeedleClockWise={clockwise}", f"NeedleMinValue={low}", f"NeedleMaxValue={high}", "PID=0",
+                   f"FileName=needle_{name}.bmp", ""]
+    (DASH / "dsh_config.ini").write_bytes("\r\n".join(config).encode())
+
+
 def main():
     write_collection(
         "library", dashboard_lamps(), message_icons(), devices(), oxygen_sensor_pictures()
     )
     write_collection("program", glyphs(), link_lamps(), flags(), product_marks(), wifi_logo())
     write_beep(RESOURCES / "bin" / "Sound" / "beep.wav")
+    write_dashboard()
 
 
 if __name__ == "__main__":

@@ -41,6 +41,9 @@ enum : EventCode {
     EV_FirstTab = 57, // + the index of the tab chosen
     EV_LastTab = 64,
     EV_OpenChart = 65,
+    EV_DashShown = 68,
+    EV_DashStart = 69,
+    EV_DashStop = 70, // also posted by the consumption task's own stop
     EV_FirstO2Sensor = 71, // + the index of the sensor chosen
     EV_LastO2Sensor = 78,
     EV_ReadPermanentCodes = 80,

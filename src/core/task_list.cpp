@@ -11,12 +11,17 @@
 #include "link/script_player.h"
 #include "link/self_test.h"
 #include "link/simulated_adapter.h"
+#include "livedata/consumption.h"
 #include "report/report_acquisition.h"
 #include "tasks/diag_record.h"
 #include "tasks/dtc_task.h"
 #include "tasks/freeze_frame_task.h"
 #include "tasks/live_data_task.h"
+#include "tasks/o2_test_task.h"
 #include "tasks/oem/oem.h"
+#include "tasks/onboard_test_task.h"
+#include "tasks/vehicle_info_task.h"
+#include "ui/FRM_Developer.h"
 #include "ui/display.h"
 #include "vehicle/dtc_descriptions.h"
 #include "vehicle/ecu_registry.h"
@@ -68,17 +73,21 @@ void SCH_InitTasks() {
     DTR_Init();
     LIVE_Init();
     DREC_Init();
+    CONS_Init();
+    O2T_Init();
+    MID_Init();
+    VINF_Init();
     RPT_StartAcquisition();
 
     // The order is part of the design: a task sees what those before it did on the same tick. The chart task goes
     // before the connection; the trouble-code, freeze-frame, live-data, O2-test, on-board-test, vehicle-information,
     // consumption and CAN tasks after it; the diagnosis record and the report after the script player.
     SCH_Reset({
-        .tasks = {CNX_Step, DTCT_Step, DTR_Step, LIVE_Step, RPL_Step, ATS_Step, DREC_Step, RPT_StepAcquisition, ADT_Step,
-                  OBD_StepRawMachine},
+        .tasks = {CNX_Step, DTCT_Step, DTR_Step, LIVE_Step, O2T_Step, MID_Step, VINF_Step, CONS_Step, RPL_Step,
+                  ATS_Step, DREC_Step, RPT_StepAcquisition, ADT_Step, OBD_StepRawMachine},
         .linkPoll = OBD_LinkPoll,
         .afterPoll = {DEM_Step},
-        .everySixth = {SCH_RefreshStatusBar},
+        .everySixth = {SCH_RefreshStatusBar, DEVF_ShowSchedulerTimings},
         .every100ms = {DEM_MonitorTick},
     });
 }

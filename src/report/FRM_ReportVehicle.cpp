@@ -10,6 +10,7 @@
 #include "tasks/oem/makes.h"
 #include "ui/FRM_Main.h"
 #include "vehicle/ecu_registry.h"
+#include "vehicle/vin_decoder.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,12 +33,6 @@ std::string Typed(const QLineEdit* edit) {
 }
 
 } // namespace
-
-std::uint8_t RPT_CheckVin(const std::string& vin) {
-    if (vin.size() != 17)
-        return 1;
-    return vin.find_first_of("IOQ") == std::string::npos ? 0 : 2;
-}
 
 TFReportVehicle::TFReportVehicle(QWidget* owner)
     : QDialog(owner), LOwner(PLT_Named<QLabel>("LOwner")), LImmat(PLT_Named<QLabel>("LImmat")),
@@ -102,14 +97,24 @@ void TFReportVehicle::showEvent(QShowEvent* event) {
 
 void TFReportVehicle::FormShow() {
     RPT_SetConfig(std::make_shared<TReportConfig>());
-    // The first valid VIN of the registry; the make, model and engine would come from its decoding, which gives
-    // nothing here yet, so those edits keep their texts.
+    // The first valid VIN of the registry fills what its decoding gives; the other edits keep their texts.
     for (std::uint8_t i = 0; i < ECU_Count() && i < ECU_MaxCount; ++i) {
-        std::string vin = ECU_GetVin(i).substr(0, 17);
-        if (RPT_CheckVin(vin) == 0) {
-            EVin->setText(QString::fromStdString(vin));
-            break;
+        const std::string vin = ECU_GetVin(i).substr(0, VIN_Length);
+        if (VIN_Check(vin) != 0)
+            continue;
+        const VinInfo info = VIN_Decode(vin);
+        EVin->setText(QString::fromStdString(vin));
+        if (!info.maker.empty())
+            EBrand->setText(QString::fromStdString(info.maker));
+        if (!info.model.empty())
+            EModel->setText(QString::fromStdString(info.model));
+        if (!info.engine.empty()) {
+            std::string engine = info.engine;
+            if (info.power != 0)
+                engine += " (" + std::to_string(info.power) + TR_GetText(256) + ")"; // "Hp"
+            EMotor->setText(QString::fromStdString(engine));
         }
+        break;
     }
     if (EBrand->text().isEmpty() && OEM_MakeCode() != 0)
         EBrand->setText(QString::fromStdString(OEM_MakeName()));

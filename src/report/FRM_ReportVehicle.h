@@ -31,5 +31,3 @@ private:
 // Created on first use, then kept.
 void RPT_ShowVehiclePage();
 TFReportVehicle* RPT_VehiclePage();
-// 0 valid, 1 not 17 characters, 2 holds I, O or Q.
-std::uint8_t RPT_CheckVin(const std::string& vin);

@@ -19,11 +19,18 @@
 #include "link/obd_link.h"
 #include "link/replay.h"
 #include "link/script_player.h"
+#include "livedata/FRM_Consumption.h"
+#include "livedata/consumption.h"
 #include "platform/byte_stream.h"
 #include "platform/text_codec.h"
 #include "report/FRM_ReportVehicle.h"
 #include "ui/FRM_About.h"
+#include "ui/FRM_DecodePids.h"
+#include "ui/FRM_DecodeUds.h"
+#include "ui/FRM_Developer.h"
+#include "ui/FRM_LocConnector.h"
 #include "ui/FRM_SelectECU.h"
+#include "ui/FRM_VINViewDetails.h"
 #include "ui/FRM_WaitReading.h"
 #include "ui/main_controls.h"
 #include "vehicle/ecu_registry.h"
@@ -106,6 +113,8 @@ void TMainForm::B() {
     setWindowTitle(ToQt(TR_GetStored(8) + ' ' + TR_GetText(29) + ' ' + TR_GetStored(9) + " - " + APP_FullVersion));
     BuildControls();
     ReadWindowSettings(ini);
+    CONS_SetDashType(static_cast<std::uint16_t>(ini.ReadInteger("DashBoard", "Sequence", 0)));
+    DASH_CreateWindows(this);
     DLG_SetParentBounds(DlgParent::Main, MAIN_MainFormBounds);
 
     const std::int32_t type = PREFS_ReadInterfaceType();
@@ -202,6 +211,7 @@ void TMainForm::D() {
         PREFS_WriteAtExit(ini);
         LINK_WriteSettings(ini);
         WriteWindowSettings(ini);
+        ini.WriteInteger("DashBoard", "Sequence", CONS_GetDashType());
     });
     OBD_SetTransportState(TransportState::Closed);
     OBD_CloseLink();
@@ -344,6 +354,7 @@ void TMainForm::Graphicsandlogs1Click() {
 
 void TMainForm::ConsumptionClick() {
     EVQ_Post(EV_StopLiveData);
+    DASH_ShowDashboard();
 }
 
 void TMainForm::BBCANAnalyserClick() {
@@ -365,6 +376,22 @@ void TMainForm::About1Click() {
     ABOUT_ShowModal();
 }
 
+void TMainForm::PIDDecoder1Click() {
+    DPID_ShowModal();
+}
+
+void TMainForm::Connector1Click() {
+    LOCC_ShowModal();
+}
+
+void TMainForm::DecodeUDS1Click() {
+    DUDS_Show();
+}
+
+void TMainForm::Developpermenu1Click() {
+    DEVF_Show();
+}
+
 // The handlers that only post their event.
 // clang-format off
 void TMainForm::BBResetClick() { EVQ_Post(EV_Reset); }
@@ -384,6 +411,13 @@ void TMainForm::BBReadMode5Click() { EVQ_Post(EV_ReadO2Tests); }
 void TMainForm::BBReadMode6Click() { EVQ_Post(EV_ReadOnBoardTests); }
 void TMainForm::BBReadInfosClick() { EVQ_Post(EV_ReadVehicleInfo); }
 void TMainForm::LVInfosSelectItem() { EVQ_Post(EV_ShowInfoDetails); }
+
+// Without a selected row there is no VIN to show: the first row, which would stand in, is the protocol.
+void TMainForm::BVinDetailsClick() {
+    if (LVInfos->selectedItems().isEmpty())
+        return;
+    VIND_ShowModal(SCR_InfosGetCell(2, SCR_InfosSelectedRow()));
+}
 // clang-format on
 
 FormBounds MAIN_MainFormBounds() {

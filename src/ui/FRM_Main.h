@@ -65,6 +65,7 @@ public:
     void BBReadMode6Click();
     void BBReadInfosClick();
     void LVInfosSelectItem();
+    void BVinDetailsClick();
     // The copy menu of the six result lists, built for the list's selected row.
     void PMCopyPopup(QWidget* component);
     void CopyCellClick();
@@ -88,6 +89,10 @@ public:
     void Help1Click();
     void Checkversion1Click();
     void About1Click();
+    void PIDDecoder1Click();
+    void Connector1Click();
+    void DecodeUDS1Click();
+    void Developpermenu1Click();
 
     void SBarDrawPanel(Lamps lamps);
 

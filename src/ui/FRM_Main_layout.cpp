@@ -300,7 +300,7 @@ void TMainForm::BuildMenu() {
 
     QMenu* file = AddMenu(bar, "File1", Text(80));
     addItem(file, "Settings1", Text(84) + "...", &TMainForm::Settings1Click);
-    addItem(file, "PIDDecoder1", Text(471) + "...", nullptr);
+    addItem(file, "PIDDecoder1", Text(471) + "...", &TMainForm::PIDDecoder1Click);
     file->addSeparator();
     addItem(file, "Quit1", Text(92), &TMainForm::Quit1Click);
 
@@ -317,7 +317,7 @@ void TMainForm::BuildMenu() {
         });
     }
 
-    addItem(bar, "Connector1", Text(87), nullptr);
+    addItem(bar, "Connector1", Text(87), &TMainForm::Connector1Click);
     addItem(bar, "Interface1", Text(107), &TMainForm::Interface1Click);
     ECUs1 = addItem(bar, "ECUs1", Text(93), &TMainForm::ECUs1Click);
 
@@ -336,8 +336,8 @@ void TMainForm::BuildMenu() {
 
     Developpermenu1 = AddMenu(bar, "Developpermenu1", "Developer");
     Developpermenu1->menuAction()->setVisible(false);
-    addItem(Developpermenu1, "DecodeUDS1", "Decode UDS...", nullptr);
-    addItem(Developpermenu1, "Debug1", "Debug...", nullptr);
+    addItem(Developpermenu1, "DecodeUDS1", "Decode UDS...", &TMainForm::DecodeUDS1Click);
+    addItem(Developpermenu1, "Debug1", "Debug...", &TMainForm::Developpermenu1Click);
 }
 
 void TMainForm::BuildStatusBar() {
@@ -511,7 +511,7 @@ QWidget* TMainForm::BuildVehicleInfoTab() {
     LVInfosDetails = ResultList("LVInfosDetails", {{121, 56}, {114, 317}, {115, 180}, {116, 128}});
 
     QPushButton* read = NewButton("BBReadInfos", Text(214), "RC_READ_ICON", &TMainForm::BBReadInfosClick);
-    QPushButton* vinDetails = Hidden(NewButton("BVinDetails", Text(216) + "...", nullptr, nullptr));
+    QPushButton* vinDetails = Hidden(NewButton("BVinDetails", Text(216) + "...", nullptr, &TMainForm::BVinDetailsClick));
     return SplitPage("TabSheet8", {
                                       SplitPanel("PInfo1", {Row({read, nullptr}), LVInfos}),
                                       SplitPanel("PInfo2", {Heading("LInfoDetails", 215), LVInfosDetails,

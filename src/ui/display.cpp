@@ -8,6 +8,9 @@
 #include "platform/text_codec.h"
 #include "tasks/freeze_frame_task.h"
 #include "tasks/live_data_task.h"
+#include "tasks/o2_test_task.h"
+#include "tasks/onboard_test_task.h"
+#include "tasks/vehicle_info_task.h"
 #include "ui/main_controls.h"
 
 #include <QScrollBar>
@@ -227,6 +230,9 @@ void MAIN_RefreshAllTabs() {
     DTCT_ClearDisplay();
     DTR_ClearDisplay();
     LIVE_ClearDisplay();
+    O2T_ClearDisplay();
+    MID_ClearDisplay();
+    VINF_ClearDisplay();
     OBD_PostLinkEvent(EV_FirstTab + MainForm->PageControl1->currentIndex());
 }
 

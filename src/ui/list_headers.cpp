@@ -8,6 +8,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <string_view>
 
@@ -47,17 +48,23 @@ ResultListHeader::ResultListHeader(QTreeWidget* list)
     }
     setObjectName(list->objectName() + "Header");
     listViewport->installEventFilter(this);
+    // Filled before the cells are painted, not only while the header paints: a column widened during the header's
+    // own paint leaves the cells already drawn under the old columns until the next repaint.
+    list->installEventFilter(this);
+    connect(this, &QHeaderView::sectionResized, this, [this] { FillWidth(); });
 }
 
 void ResultListHeader::SetPainted(bool on) {
     painted = on && widenedColumn >= 0;
+    FillWidth();
     viewport()->update();
     list->viewport()->update();
 }
 
 void ResultListHeader::FillWidth() {
-    if (!painted || widenedColumn >= count())
+    if (!painted || widenedColumn >= count() || filling)
         return;
+    const QScopedValueRollback guard(filling, true);
     const int width = clientWidth ? list->viewport()->width() : list->width();
     int sum = 0;
     for (int column = 0; column < std::min(summedColumns, count()); ++column)
@@ -96,6 +103,9 @@ void ResultListHeader::paintSection(QPainter* painter, const QRect& rect, int lo
 
 // The notice goes over the empty list's own painting.
 bool ResultListHeader::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == list || watched == listViewport) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        FillWidth();
     if (watched == listViewport && event->type() == QEvent::Paint && painted && emptyNotice &&
         list->topLevelItemCount() == 0) {
         QPainter painter(list->viewport());

@@ -14,7 +14,8 @@ public:
     // Off: the header paints itself as the platform does.
     void SetPainted(bool painted);
     bool IsPainted() const { return painted; }
-    // The widened column takes what the columns leave of the list's width, less 6 pixels. Run at every paint.
+    // The widened column takes what the columns leave of the list's width, less 6 pixels. Run at every paint, resize
+    // of the list and resize of a column.
     void FillWidth();
 
 protected:
@@ -32,6 +33,7 @@ private:
     bool centresCaptions = false; // of the columns whose alignment is centred
     bool emptyNotice = false;
     bool painted = false;
+    bool filling = false;
 };
 
 // Installs the painted header on the list; done when the list is made.

@@ -88,6 +88,12 @@ std::string ClockOfSeconds(const ParamReading& reading) {
            TwoDigits(reading.field % 60);
 }
 
+std::string ScaledDigits(const ParamReading& reading, std::size_t digits, double factor, double offset,
+                         std::uint8_t decimals) {
+    const double value = HEX_ToU32(reading.digits, digits) * factor + offset;
+    return decimals > 0 ? WithDecimals(value, decimals) : UTL_IntToStr(static_cast<std::int64_t>(AwayFromZero(value)));
+}
+
 std::string FuelSystemStatus(const ParamReading& reading) {
     constexpr TextRun runs[] = {{0x00, 0x02, 784}, {0x04, 0x04, 787}, {0x08, 0x08, 788}, {0x10, 0x10, 789}};
     return NamedCode(runs, reading.field);

@@ -42,6 +42,12 @@ std::string OneOf(const ParamReading& reading) {
     return TR_GetText(texts[reading.field < sizeof...(Texts) ? reading.field : sizeof...(Texts) - 1]);
 }
 
+// A manufacturer row's own text, the same in both unit systems: the first `Digits` digits of the value as an unsigned
+// number, x factor + offset, with `Decimals` decimals or, with none, as an integer. "0186A0" with 0.1 and 1 gives
+// "10000.0".
+std::string ScaledDigits(const ParamReading& reading, std::size_t digits, double factor, double offset,
+                         std::uint8_t decimals);
+
 // Codes with gaps between them.
 std::string FuelSystemStatus(const ParamReading& reading);
 std::string SecondaryAirStatus(const ParamReading& reading);

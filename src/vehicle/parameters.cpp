@@ -2,6 +2,7 @@
 
 #include "core/hex_utils.h"
 #include "core/text_utils.h"
+#include "tasks/oem/params.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/id_tables.h"
 #include "vehicle/pid_table.h"
@@ -35,10 +36,21 @@ bool IsComputed(ParamClass paramClass, std::uint32_t index) {
     return paramClass == CurrentData && index - PARAM_FirstComputedIndex < CalcParamTable.size();
 }
 
+bool IsMakeRow(std::uint32_t index) {
+    return index >= OEM_FirstParamIndex;
+}
+
+// A manufacturer row is described in every class, but only CurrentData reads its values.
 const ParamDef* FindRow(ParamClass paramClass, std::uint32_t index) {
+    if (IsMakeRow(index))
+        return paramClass <= InfoType ? OEM_GetParamDef(index - OEM_FirstParamIndex) : nullptr;
     if (HasPids(paramClass) && index < PidTable.size())
         return &PidTable[index];
     return IsComputed(paramClass, index) ? &CalcParamTable[index - PARAM_FirstComputedIndex] : nullptr;
+}
+
+const ParamDef* FindValueRow(ParamClass paramClass, std::uint32_t index) {
+    return IsMakeRow(index) && paramClass != CurrentData ? nullptr : FindRow(paramClass, index);
 }
 
 // Unit-and-scaling ids have no key, name or kind.
@@ -76,7 +88,7 @@ struct RawValue {
 };
 
 RawValue ReadRaw(ParamClass paramClass, std::uint32_t index, std::string_view data) {
-    if (const ParamDef* row = FindRow(paramClass, index)) {
+    if (const ParamDef* row = FindValueRow(paramClass, index)) {
         data = HEX_Slice(data, 2 * row->dataOffset);
         return {HEX_ToU32(data, 2 * row->dataLength), std::string(data)};
     }
@@ -100,7 +112,7 @@ std::uint32_t PARAM_Count(std::uint8_t tableKind, ParamClass paramClass) {
         return HasPids(paramClass) ? PARAM_PidRowCount : IsId(paramClass, 0) ? LastId : 0;
     if (tableKind == PARAM_ComputedTable && paramClass == CurrentData)
         return PARAM_FirstComputedIndex + CalcParamTable.size();
-    return 0;
+    return tableKind == PARAM_MakeTable ? OEM_ParamEndIndex(paramClass) : 0;
 }
 
 PidRows PARAM_FindByPid(std::uint8_t tableKind, ParamClass paramClass, std::uint8_t pid) {
@@ -117,6 +129,8 @@ std::optional<std::uint32_t> PARAM_FindByKey(ParamClass paramClass, std::string_
         return FindKey(PidTable, 0, key);
     if (key[0] == 'C')
         return FindKey(CalcParamTable, PARAM_FirstComputedIndex, key);
+    if (key[0] == 'M')
+        return OEM_FindParamByKey(paramClass, key);
     return std::nullopt;
 }
 
@@ -155,7 +169,7 @@ std::int32_t PARAM_UnitTextId(ParamClass paramClass, std::uint32_t index) {
 }
 
 std::uint8_t PARAM_ValueCount(ParamClass paramClass, std::uint32_t index) {
-    const ParamDef* row = FindRow(paramClass, index);
+    const ParamDef* row = FindValueRow(paramClass, index);
     return row ? row->valueCount : 1;
 }
 
@@ -168,9 +182,16 @@ std::uint8_t PARAM_DataLength(ParamClass paramClass, std::uint32_t index) {
 }
 
 bool PARAM_IsAvailable(std::uint32_t index, std::uint16_t header, ParamClass paramClass) {
-    const ParamDef* row = FindRow(paramClass, index);
+    const ParamDef* row = FindValueRow(paramClass, index);
     if (!row)
         return false;
+    if (IsMakeRow(index)) {
+        // As the manufacturer parameter scan registered the answers.
+        if (row->requestByteCount == 1)
+            return ECU_HasTriple(header, row->service, row->requestBytes[0], ECU_NoByte);
+        return row->requestByteCount == 2 &&
+               ECU_HasTriple(header, row->service, row->requestBytes[0], row->requestBytes[1]);
+    }
     if (paramClass == FreezeFrame)
         return ECU_IsPidSupported(header, ECU_FreezeFrameClass, row->requestBytes[0]);
     if (row->kind == PARAM_KindOptionalValue)
@@ -180,10 +201,14 @@ bool PARAM_IsAvailable(std::uint32_t index, std::uint16_t header, ParamClass par
 
 std::uint8_t PARAM_RequestService(ParamClass paramClass, std::uint32_t index) {
     const ParamDef* row = FindRow(paramClass, index);
-    return row && paramClass == CurrentData ? row->service : 0;
+    return row && (paramClass == CurrentData || IsMakeRow(index)) ? row->service : 0;
 }
 
 std::vector<std::uint8_t> PARAM_RequestPid(ParamClass paramClass, std::uint32_t index) {
+    if (IsMakeRow(index)) {
+        const ParamDef* row = FindRow(paramClass, index);
+        return row ? OEM_ParamRequestBytes(*row) : std::vector<std::uint8_t>{};
+    }
     if (const ParamDef* row = FindRow(paramClass, index))
         return {row->requestBytes.begin(), row->requestBytes.begin() + row->requestByteCount};
     if (IsId(paramClass, index))
@@ -210,11 +235,15 @@ void PARAM_StoreComputed(ParamClass paramClass, std::uint32_t index, std::string
 ParamValue PARAM_DecodeValue(ParamClass paramClass, std::uint32_t index, std::string_view data) {
     if (IsComputed(paramClass, index))
         return PARAM_ComputedValue(index);
+    if (!FindValueRow(paramClass, index) && IsMakeRow(index))
+        return {};
     const ParamConv* conversion = FindConversion(paramClass, index);
     return conversion ? PARAM_Convert(*conversion, ReadRaw(paramClass, index, data).number) : ParamValue{};
 }
 
 std::string PARAM_FormatText(ParamClass paramClass, std::uint32_t index, std::string_view data) {
+    if (!FindValueRow(paramClass, index) && IsMakeRow(index))
+        return {};
     const ParamConv* conversion = FindConversion(paramClass, index);
     if (!conversion)
         return {};
@@ -227,7 +256,7 @@ std::string PARAM_FormatText(ParamClass paramClass, std::uint32_t index, std::st
 
 bool PARAM_InRange(ParamClass paramClass, bool checkOptional, std::uint32_t index, std::string_view data) {
     const ParamDef* row = FindRow(paramClass, index);
-    if (!row)
+    if (!row || IsMakeRow(index))
         return true;
     const ParamRange& range = row->conversions->range;
     if (range.check == RangeCheck::Never || (range.check == RangeCheck::OnRequest && !checkOptional))

@@ -26,6 +26,7 @@ enum class ParamClass : std::uint8_t {
 // Table kinds.
 constexpr std::uint8_t PARAM_StandardTable = 0;
 constexpr std::uint8_t PARAM_ComputedTable = 1;
+constexpr std::uint8_t PARAM_MakeTable = 2; // the manufacturer rows, from index 0x20000
 
 // The index at which a loop over the table ends; for the classes of ids that is 255.
 std::uint32_t PARAM_Count(std::uint8_t tableKind, ParamClass paramClass);

@@ -386,8 +386,9 @@ TEST_F(Connection, ASilentVehicleGetsSevenProbesAndThenAReset) {
     Press("BConnect");
     std::erase_if(adapter.commands,
                   [](const std::string& command) { return command != "0100" && !command.starts_with("ATSP"); });
+    // After the fifth, the make's protocol search sets KWP with fast initialisation.
     EXPECT_EQ(adapter.commands,
-              UTL_SplitToList("ATSP0 0100 ATSP4 0100 ATSP5 0100 ATSP3 0100 ATSP6 0100 0100 0100", ' '));
+              UTL_SplitToList("ATSP0 0100 ATSP4 0100 ATSP5 0100 ATSP3 0100 ATSP6 0100 ATSP5 0100 0100", ' '));
     EXPECT_THAT(ConnectionLog(), Contains("- Connecting to vehicle  attempt #7"));
     EXPECT_EQ(ConnectionLog().back(), LastAdvice);
     EXPECT_EQ(Buttons(), "reset disconnect");

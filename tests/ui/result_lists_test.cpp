@@ -51,6 +51,18 @@ TEST_F(ResultLists, EveryHeaderIsPaintedInTheProgramsBlueAndFillsTheWidth) {
     }
 }
 
+// The cells are drawn under the filled columns from the first paint on, not only once the header has painted.
+TEST_F(ResultLists, TheColumnsFillTheWidthBeforeTheListIsPainted) {
+    form->resize(1000, 700);
+    form->PageControl1->setCurrentIndex(TAB_VehicleInfo);
+    auto* header = dynamic_cast<ResultListHeader*>(form->LVInfos->header());
+    ASSERT_NE(header, nullptr);
+    int sum = 0;
+    for (int column = 0; column < form->LVInfos->columnCount(); ++column)
+        sum += header->sectionSize(column);
+    EXPECT_EQ(sum, form->LVInfos->width() - 6);
+}
+
 TEST_F(ResultLists, WiderColumnsAreLeftAloneAndAColumnJustShortIsNarrowed) {
     QTreeWidget* list = Show(form->LVSensors);
     auto* header = dynamic_cast<ResultListHeader*>(list->header());
@@ -58,13 +70,12 @@ TEST_F(ResultLists, WiderColumnsAreLeftAloneAndAColumnJustShortIsNarrowed) {
     header->FillWidth();
     EXPECT_EQ(header->sectionSize(2), 2000);
 
-    header->resizeSection(2, 100);
-    int sum = 0;
-    for (int column = 0; column < 4; ++column)
-        sum += header->sectionSize(column);
-    header->resizeSection(2, 100 + list->width() - sum - 3); // 3 pixels short
+    int others = 0;
+    for (const int column : {0, 1, 3})
+        others += header->sectionSize(column);
+    header->resizeSection(2, list->width() - others - 3); // 3 pixels short, as the user drags it
     header->FillWidth();
-    EXPECT_EQ(header->sectionSize(2), 100 + list->width() - sum - 6);
+    EXPECT_EQ(header->sectionSize(2), list->width() - others - 6);
 
     SCR_UnhookHeaders();
     header->resizeSection(2, 50);

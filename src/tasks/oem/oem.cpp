@@ -1,6 +1,11 @@
 #include "tasks/oem/oem.h"
 
 #include "link/obd_link.h"
+#include "tasks/oem/bmw.h"
+#include "tasks/oem/fiat_kline.h"
+#include "tasks/oem/ford.h"
+#include "tasks/oem/groups.h"
+#include "tasks/oem/opel.h"
 #include "tasks/oem/steps.h"
 #include "vehicle/ecu_registry.h"
 
@@ -124,6 +129,15 @@ SM_Result Step(OemCaller caller) {
 void OEM_Init() {
     OEM_ResetSession();
     OEM_UnplugAll();
+    OEM_PlugGenericProcedures();
+    OEM_PlugPeugeotGroup();
+    OEM_PlugKwpUdsCodes();
+    OEM_PlugChryslerGroup();
+    OEM_PlugToyotaGroup();
+    OEM_PlugBmwGroup();
+    OEM_PlugFiatKline();
+    OEM_PlugOpelGroup();
+    OEM_PlugFord();
 }
 
 void OEM_ResetSession() {

@@ -1,0 +1,65 @@
+// The procedures that serve every make: the two protocol searches that wake a K-line unit the standard search did not
+// find, and the open-ECU procedure that gives the adapter back to the units of the generic scan.
+#include "link/obd_link.h"
+#include "tasks/oem/groups.h"
+#include "tasks/oem/oem.h"
+#include "tasks/oem/steps.h"
+
+namespace {
+
+enum : SM_Result { OnCan11Bit500k = 129 };
+
+// A make's open procedure may have left a second unit's keep-alive running.
+SM_Result StopKeepAlive() {
+    OBD_SetKeepAlive(0, "");
+    return OBD_Protocol() == 6 ? SM_Result{OnCan11Bit500k} : SM_Result{SM_Done};
+}
+
+// clang-format off
+SM_Table OEM_GenericOpen() {
+    return OEM_Steps({
+        OEM_Do(StopKeepAlive).On(OnCan11Bit500k, 2).Then(0), // 1
+        OEM_Command(CMD_ATSH, "7DF"),                         // 2: the functional header
+        OEM_Command(CMD_ATFCSM, "0"),                         // 3: the adapter's own flow control
+    });
+}
+
+// KWP2000 with fast initialisation, to address 0x10. The replies are not read: the connection searches again.
+SM_Table OEM_GenericProtocolSearch() {
+    return OEM_Steps({
+        OEM_Command(CMD_ATPC),                 // 1
+        OEM_Command(CMD_ATSP, "5"),            // 2
+        OEM_Command(CMD_ATSH, "8010F1"),       // 3
+        OEM_Command(CMD_ATWM, "8010F00105"),   // 4
+        OEM_Command(CMD_ATSW, "10"),           // 5
+    });
+}
+
+// A 5-baud initialisation at address 0x10 and a short KWP2000 conversation; no reply is read.
+SM_Table OEM_GenericProtocolSearch2() {
+    return OEM_Steps({
+        OEM_Command(CMD_ATPC),                 // 1
+        OEM_Wait(6000),                        // 2
+        OEM_Command(CMD_ATIIA, "10"),          // 3
+        OEM_Command(CMD_ATSH, "8010F1"),       // 4
+        OEM_Command(CMD_ATWM, "8110F13E"),     // 5: tester present
+        OEM_Command(CMD_ATSI),                 // 6
+        OEM_Raw("81"),                         // 7: start communication
+        OEM_Raw("10A4"),                       // 8
+        OEM_Raw("2180"),                       // 9
+        OEM_Raw("17FF00"),                     // 10
+        OEM_Raw("21948001"),                   // 11
+        OEM_Raw("21C88001"),                   // 12
+        OEM_Raw("219E8001"),                   // 13
+        OEM_Raw("219B8001"),                   // 14
+    });
+}
+// clang-format on
+
+} // namespace
+
+void OEM_PlugGenericProcedures() {
+    OEM_Plug(OemProcedure::GenericOpen, OEM_GenericOpen());
+    OEM_Plug(OemProcedure::GenericProtocolSearch, OEM_GenericProtocolSearch());
+    OEM_Plug(OemProcedure::GenericProtocolSearch2, OEM_GenericProtocolSearch2());
+}

@@ -1,0 +1,17 @@
+// The make groups' units. Each plugs its procedures and its names for control units into the framework (OEM_Plug);
+// OEM_Init calls them all.
+#pragma once
+
+#include "link/link_types.h"
+
+#include <string>
+
+void OEM_PlugGenericProcedures(); // the protocol searches and the open-ECU procedure of every make
+void OEM_PlugPeugeotGroup();
+void OEM_PlugKwpUdsCodes(); // makes without procedures of their own whose units answer KWP2000 or UDS codes
+void OEM_PlugChryslerGroup();
+void OEM_PlugToyotaGroup();
+
+// Empty for a unit without a name of the make's own.
+std::string OEM_PeugeotEcuName(std::uint16_t header, ObdProtocol protocol);
+std::string OEM_ToyotaEcuName(std::uint16_t header, ObdProtocol protocol);

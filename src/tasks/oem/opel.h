@@ -1,0 +1,4 @@
+// Chevrolet, GMC, Opel and Vauxhall.
+#pragma once
+
+void OEM_PlugOpelGroup();

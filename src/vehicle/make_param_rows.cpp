@@ -1,0 +1,102 @@
+#include "vehicle/make_param_rows.h"
+
+#include "vehicle/formatters.h"
+
+namespace {
+
+using namespace formatters;
+using enum Unit;
+
+constexpr std::uint32_t FiatEngine = 0x18DA10F1;
+constexpr std::uint32_t FiatAbs = 0x18DA28F1;
+constexpr std::uint8_t ReadDataByIdentifier = 0x22;
+
+// Their own texts, the same in both unit systems: digits read from the value's start, factor, offset, decimals.
+std::string Tenths6(const ParamReading& r) {
+    return ScaledDigits(r, 6, 0.1, 0, 1);
+}
+std::string Byte(const ParamReading& r) {
+    return ScaledDigits(r, 2, 1, 0, 0);
+}
+std::string Hundredths(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.01, 0, 2);
+}
+std::string Times40(const ParamReading& r) {
+    return ScaledDigits(r, 4, 40, 0, 0);
+}
+std::string SpeedText(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.7813, 0, 2);
+}
+std::string Quarters(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.25, 0, 2);
+}
+std::string VoltText(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.0005, 0, 3);
+}
+std::string Twentieths(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.05, 0, 2);
+}
+std::string AirText(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.5, -200, 2);
+}
+std::string WheelText(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.007813, 0, 2);
+}
+
+constexpr ParamConversions Odometer{.metric = {Tenths6, {0.1}, 1, Km}};
+constexpr ParamConversions Counter{.metric = {Byte, {1}, 0, None}};
+constexpr ParamConversions SpeedTime{.metric = {Hundredths, {0.01}, 2, Sec}};
+constexpr ParamConversions MaxSpeed{.metric = {Times40, {40}, 0, Rpm}};
+constexpr ParamConversions VehicleSpeed{.metric = {SpeedText, {0.7813}, 2, KmPerHour}};
+constexpr ParamConversions EngineSpeed{.metric = {Quarters, {0.25}, 2, Rpm}};
+constexpr ParamConversions Supply{.metric = {VoltText, {0.0005}, 3, Volt}};
+constexpr ParamConversions RailPressure{.metric = {Twentieths, {0.05}, 2, Bar}};
+constexpr ParamConversions AirQuantity{.metric = {AirText, {0.5, -200}, 1, None}};
+constexpr ParamConversions WheelSpeed{.metric = {WheelText, {0.007813}, 2, KmPerHour}};
+// clang-format on
+
+// One value of `bytes` bytes per reply, at its start.
+constexpr ParamDef Row(const char (&key)[7], std::int32_t text, std::uint32_t header, std::uint8_t first,
+                       std::uint8_t second, std::uint8_t bytes, const ParamConversions& conversions) {
+    ParamDef row;
+    for (std::size_t i = 0; i < 6; ++i)
+        row.key[i] = key[i];
+    row.nameText = text;
+    row.header = header;
+    row.service = ReadDataByIdentifier;
+    row.requestBytes = {first, second, 0};
+    row.requestByteCount = 2;
+    row.dataLength = bytes;
+    row.totalLength = bytes;
+    row.conversions = &conversions;
+    return row;
+}
+
+} // namespace
+
+// clang-format off
+const std::array<ParamDef, 15> OEM_FiatCanParams{
+    Row("M-01-0", 1317, FiatEngine, 0x20, 0x01, 3, Odometer),     // "Mileage"
+    Row("M-02-0", 1323, FiatEngine, 0x20, 0x04, 1, Counter),      // "Over revolution count"
+    Row("M-03-0", 1324, FiatEngine, 0x20, 0x06, 2, SpeedTime),    // "Max engine speed time"
+    Row("M-04-0", 1325, FiatEngine, 0x20, 0x05, 2, MaxSpeed),     // "Max engine speed"
+    Row("M-05-0", 1326, FiatEngine, 0x20, 0x03, 1, Counter),      // "Number of programming"
+    Row("M-06-0", 1327, FiatEngine, 0x20, 0x02, 3, Odometer),     // "Odometer at last programming"
+    Row("M-07-0",  898, FiatEngine, 0x10, 0x02, 2, VehicleSpeed), // "Vehicle speed"
+    Row("M-08-0",  897, FiatEngine, 0x10, 0x00, 2, EngineSpeed),  // "Engine RPM"
+    Row("M-09-0", 1257, FiatEngine, 0x10, 0x04, 2, Supply),       // "Battery voltage"
+    Row("M-0A-0", 1267, FiatEngine, 0x19, 0x51, 2, Supply),       // sensor 1 feed voltage
+    Row("M-0B-0", 1268, FiatEngine, 0x19, 0x52, 2, Supply),
+    Row("M-0C-0", 1269, FiatEngine, 0x19, 0x53, 2, Supply),
+    Row("M-0F-0",  895, FiatEngine, 0x19, 0x47, 2, RailPressure), // "Fuel pressure"
+    Row("M-10-0", 1271, FiatEngine, 0x19, 0x46, 2, RailPressure), // "Desired fuel pressure"
+    Row("M-11-0", 1274, FiatEngine, 0x19, 0x3C, 2, AirQuantity),  // "Intake air quantity"
+};
+
+const std::array<ParamDef, 4> OEM_FiatEcu2Params{
+    Row("M-01-0", 1319, FiatAbs, 0x08, 0x80, 2, WheelSpeed),      // front left
+    Row("M-02-0", 1318, FiatAbs, 0x08, 0x81, 2, WheelSpeed),      // front right
+    Row("M-03-0", 1321, FiatAbs, 0x08, 0x82, 2, WheelSpeed),      // rear left
+    Row("M-04-0", 1320, FiatAbs, 0x08, 0x83, 2, WheelSpeed),      // rear right
+};
+// clang-format on
