@@ -277,4 +277,19 @@ TEST_F(ScriptedReport, OnBoardResultsOfTheOtherProtocolsCompareWithTheirLimit) {
     EXPECT_EQ(data.Mode6Rows[2]->Result, "Yes");
 }
 
+// Whatever goes wrong while the report is built, the scheduler runs again afterwards.
+TEST_F(ScriptedReport, AReportThatFailsToBuildLeavesTheSchedulerRunning) {
+    RPT_SetBuilder([] { throw std::runtime_error("no room for the pages"); });
+    Use(6);
+    ECU_SetSupportBits(Engine, 1, ECU_CurrentDataClass, 0x00, "80000000");
+    ECU_SelectByHeader(Engine);
+    TReportConfig config = AllSections({Engine});
+    Acquire(config);
+    EXPECT_TRUE(SCH_IsEnabled());
+    // And the next report runs.
+    RPT_SetBuilder(RecordBuild);
+    Acquire(config);
+    EXPECT_EQ(built.count, 1);
+}
+
 } // namespace
