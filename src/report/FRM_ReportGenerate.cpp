@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -267,6 +268,10 @@ void RPT_BuildReport() {
         QAction* pdf = toolbar->addAction("PDF");
         pdf->setObjectName("BExportPdf");
         QObject::connect(pdf, &QAction::triggered, form, &TFReportGenerate::ExportPdf);
+    }
+    if (auto* pages = preview.findChild<QPrintPreviewWidget*>()) {
+        pages->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        pages->setZoomFactor(1.0);
     }
     PLT_Presenter().ShowModal(preview);
 }

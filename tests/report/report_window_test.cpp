@@ -163,8 +163,36 @@ TEST_F(ReportOnTheSimulation, TheWizardQuestionsTheEcuAndThePdfHoldsTheWholeRepo
         EXPECT_THAT(text, HasSubstr(expected));
     EXPECT_THAT(text, HasSubstr("Vehicle Identification Number: " + ECU_GetVin(0).substr(0, 17)));
     EXPECT_THAT(text, HasSubstr("Page 2"));
-    if (const char* shots = std::getenv("QUENVAR_REPORT_SHOTS"))
-        QProcess::execute("cp", {QString::fromStdString(pdf), QString(shots) + "/report.pdf"});
+}
+
+// The wizard's pages and the report's pages as pictures, to look at.
+TEST_F(ReportOnTheSimulation, Screenshot) {
+    const QString folder = qEnvironmentVariable("QUENVAR_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP();
+    form->BBGenerateReportClick();
+    TFReportVehicle* vehicle = RPT_VehiclePage();
+    vehicle->EOwner->setText("Ms Ada Fenwick");
+    vehicle->grab().save(folder + "/report-wizard-vehicle.png");
+    vehicle->BNext->click();
+    if (TFReportEcus* ecus = RPT_EcusPage(); ecus && ecus->isVisible()) {
+        ecus->grab().save(folder + "/report-wizard-ecus.png");
+        ecus->BNext->click();
+    }
+    RPT_FtcsPage()->grab().save(folder + "/report-wizard-sections.png");
+    const std::string pdf = PathOf("Report.pdf");
+    dialogs.filesToChoose.push_back(pdf);
+    dialogs.onForm["FReportPreview"] = [&](QDialog& preview) {
+        preview.resize(900, 700);
+        preview.grab().save(folder + "/report-preview.png");
+        Find<QAction>(preview, "BExportPdf")->trigger();
+    };
+    RPT_FtcsPage()->BNext->click();
+    ASSERT_TRUE(RunUntil([] { return RPT_AcquisitionState() > 20; }));
+    RPT_GenerateForm()->TmrDisplayTimer();
+    RPT_GenerateForm()->grab().save(folder + "/report-generating.png");
+    RunReport();
+    QProcess::execute("pdftoppm", {"-r", "70", "-png", QString::fromStdString(pdf), folder + "/report-page"});
 }
 
 } // namespace
