@@ -1,5 +1,6 @@
 // Measures what the program's speed depends on. Run by hand: build/app/quenvar_bench, or with "link" for the link's
-// idle cost and reply delay alone (link_bench.cpp).
+// idle cost and reply delay alone (link_bench.cpp), or with "chart" for the chart's sampling rate (chart_bench.cpp),
+// or with "can" for the CAN monitor (can_monitor.cpp).
 #include "core/event_queue.h"
 #include "core/scheduler.h"
 #include "link/obd_link.h"
@@ -128,6 +129,8 @@ double ProcessorPercent() {
 
 void BENCH_Link(TMainForm& form);
 void MeasureLiveCycle(TMainForm& form); // live_cycle.cpp
+void BENCH_Chart(TMainForm& form);
+void MeasureCanMonitor(TMainForm& form); // can_monitor.cpp
 
 int main(int argc, char** argv) {
     const QTemporaryDir home;
@@ -145,8 +148,16 @@ int main(int argc, char** argv) {
         MeasureLiveCycle(*form);
         return 0;
     }
+    if (argc > 1 && std::string_view(argv[1]) == "can") {
+        MeasureCanMonitor(*form);
+        return 0;
+    }
     if (argc > 1 && std::string_view(argv[1]) == "link") {
         BENCH_Link(*form);
+        return 0;
+    }
+    if (argc > 1 && std::string_view(argv[1]) == "chart") {
+        BENCH_Chart(*form);
         return 0;
     }
     MeasureEvents();
@@ -164,6 +175,7 @@ int main(int argc, char** argv) {
     OBD_SetTransportState(TransportState::Closed);
     OBD_CloseLink();
     BENCH_Link(*form);
+    BENCH_Chart(*form);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -1,5 +1,7 @@
 #include "core/task_list.h"
 
+#include "can/can_database.h"
+#include "can/can_task.h"
 #include "core/event_queue.h"
 #include "core/hex_utils.h"
 #include "core/scheduler.h"
@@ -11,6 +13,7 @@
 #include "link/script_player.h"
 #include "link/self_test.h"
 #include "link/simulated_adapter.h"
+#include "livedata/chart_task.h"
 #include "livedata/consumption.h"
 #include "report/report_acquisition.h"
 #include "tasks/diag_record.h"
@@ -77,17 +80,20 @@ void SCH_InitTasks() {
     O2T_Init();
     MID_Init();
     VINF_Init();
+    CHT_Init();
+    CAN_Init();
+    CANDB_Init();
     RPT_StartAcquisition();
 
     // The order is part of the design: a task sees what those before it did on the same tick. The chart task goes
     // before the connection; the trouble-code, freeze-frame, live-data, O2-test, on-board-test, vehicle-information,
     // consumption and CAN tasks after it; the diagnosis record and the report after the script player.
     SCH_Reset({
-        .tasks = {CNX_Step, DTCT_Step, DTR_Step, LIVE_Step, O2T_Step, MID_Step, VINF_Step, CONS_Step, RPL_Step,
-                  ATS_Step, DREC_Step, RPT_StepAcquisition, ADT_Step, OBD_StepRawMachine},
+        .tasks = {CHT_Step, CNX_Step, DTCT_Step, DTR_Step, LIVE_Step, O2T_Step, MID_Step, VINF_Step, CONS_Step,
+                  CAN_Step, RPL_Step, ATS_Step, DREC_Step, RPT_StepAcquisition, ADT_Step, OBD_StepRawMachine},
         .linkPoll = OBD_LinkPoll,
         .afterPoll = {DEM_Step},
         .everySixth = {SCH_RefreshStatusBar, DEVF_ShowSchedulerTimings},
-        .every100ms = {DEM_MonitorTick},
+        .every100ms = {CAN_ShowRate, DEM_MonitorTick},
     });
 }

@@ -67,6 +67,7 @@ TransportState state = TransportState::Closed;
 HeadersMode headersMode = HeadersMode::NotSet;
 std::string rawText;
 MonitorCallback monitorCallback;
+ObdProtocol monitorProtocol = 0;
 
 // Sending
 
@@ -386,7 +387,8 @@ void ELM_OnLine(std::string line) {
             ELM_EndCommand();
         break;
     case CMD_ATMA:
-        if (const auto frame = ELM_ParseMonitorLine(line, session.protocol); frame && monitorCallback)
+        if (const auto frame = ELM_ParseMonitorLine(line, monitorProtocol != 0 ? monitorProtocol : session.protocol);
+            frame && monitorCallback)
             monitorCallback(*frame);
         break;
     default:
@@ -415,6 +417,7 @@ void ELM_Init() {
     headersMode = HeadersMode::NotSet;
     ELM_SetRawText("\r");
     monitorCallback = {};
+    monitorProtocol = 0;
     ELM_Reset();
 }
 
@@ -481,10 +484,12 @@ SendResult ELM_Request(std::uint8_t service, std::uint8_t pid, std::uint8_t fram
     return Send({CMD_Request, ELM_FormatRequest(request) + '\r', {}, request});
 }
 
-SendResult ELM_StartMonitor(MonitorCallback callback) {
+SendResult ELM_StartMonitor(MonitorCallback callback, ObdProtocol protocol) {
     const SendResult result = ELM_SendCmd(CMD_ATMA);
-    if (result == SendResult::Sent)
+    if (result == SendResult::Sent) {
         monitorCallback = std::move(callback);
+        monitorProtocol = protocol;
+    }
     return result;
 }
 

@@ -31,8 +31,10 @@ SendResult ELM_SendCmdWithArg(std::uint32_t id, std::string_view argument);
 // protocol's character and posts the event itself.
 SendResult ELM_SendCmdWithCallback(std::uint32_t id, ReplyCallback callback);
 SendResult ELM_Request(std::uint8_t service, std::uint8_t pid, std::uint8_t frame);
-// The transport stays idle, so that the next command, which stops the adapter's monitoring, is accepted.
-SendResult ELM_StartMonitor(MonitorCallback callback);
+// The transport stays idle, so that the next command, which stops the adapter's monitoring, is accepted. The lines
+// are read with the identifier width of `protocol`, which may be one just set with "ATSP" and not yet reported by the
+// adapter; 0 stands for the protocol the adapter reported.
+SendResult ELM_StartMonitor(MonitorCallback callback, ObdProtocol protocol = 0);
 // Whether that command has been accepted and has not ended yet.
 bool ELM_IsOutstanding(std::uint32_t id);
 std::uint8_t ELM_LastService();

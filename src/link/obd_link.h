@@ -84,7 +84,9 @@ inline SendResult OBD_SendCmdWithCallback(std::uint32_t id, ReplyCallback callba
 inline SendResult OBD_Request(std::uint8_t service, std::uint8_t pid = OBD_None, std::uint8_t frame = OBD_None) {
     return ELM_Request(service, pid, frame);
 }
-inline SendResult OBD_StartMonitor(MonitorCallback callback) { return ELM_StartMonitor(std::move(callback)); }
+inline SendResult OBD_StartMonitor(MonitorCallback callback, ObdProtocol protocol = 0) {
+    return ELM_StartMonitor(std::move(callback), protocol);
+}
 inline bool OBD_IsOutstanding(std::uint32_t id) { return ELM_IsOutstanding(id); }
 inline std::uint8_t OBD_LastService() { return ELM_LastService(); }
 inline std::uint8_t OBD_LastPid() { return ELM_LastPid(); }

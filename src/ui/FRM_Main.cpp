@@ -1,5 +1,6 @@
 #include "ui/FRM_Main.h"
 
+#include "can/can_display.h"
 #include "core/FRM_Preferences.h"
 #include "core/environment.h"
 #include "core/event_queue.h"
@@ -19,6 +20,7 @@
 #include "link/obd_link.h"
 #include "link/replay.h"
 #include "link/script_player.h"
+#include "livedata/FRM_Chart.h"
 #include "livedata/FRM_Consumption.h"
 #include "livedata/consumption.h"
 #include "platform/byte_stream.h"
@@ -85,6 +87,7 @@ TMainForm::TMainForm() {
     MainForm = this;
     setObjectName("MainForm");
     B();
+    CHT_CreateWindows();
 }
 
 TMainForm::~TMainForm() {
@@ -347,9 +350,12 @@ void TMainForm::ECUs1Click() {
     SECU_ShowModal();
 }
 
+// The scheduler runs on under the chart window, so its task goes on measuring.
 void TMainForm::Graphicsandlogs1Click() {
     EVQ_Post(EV_StopLiveData);
     EVQ_Post(EV_OpenChart);
+    if (FChart)
+        PLT_Presenter().ShowModal(*FChart);
 }
 
 void TMainForm::ConsumptionClick() {
@@ -359,6 +365,7 @@ void TMainForm::ConsumptionClick() {
 
 void TMainForm::BBCANAnalyserClick() {
     EVQ_Post(EV_StopLiveData);
+    CAN_ShowAnalyser();
 }
 
 void TMainForm::Help1Click() {

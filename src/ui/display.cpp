@@ -3,6 +3,7 @@
 #include "core/resource_images.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
+#include "livedata/chart_task.h"
 #include "tasks/dtc_task.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
@@ -228,6 +229,7 @@ void MAIN_ResetView() {
 // Each task that owns a result tab has its _ClearDisplay called from here.
 void MAIN_RefreshAllTabs() {
     DTCT_ClearDisplay();
+    CHT_ClearDisplay();
     DTR_ClearDisplay();
     LIVE_ClearDisplay();
     O2T_ClearDisplay();

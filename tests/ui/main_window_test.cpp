@@ -93,7 +93,7 @@ TEST_F(MainWindow, EveryButtonAndMenuItemPostsItsEvents) {
         {"BBClear", {44}},          {"BBReadMode7", {46}},    {"BBReadMode2", {48}},    {"BBReadModeA", {80}},
         {"BBReadMode1", {49}},      {"BBCheckRange", {92}},   {"BBReadMode5", {52}},    {"BBReadMode6", {53}},
         {"BBReadInfos", {55}},      {"BBSaveDtc", {96}},      {"BBReloadDtc", {95}},    {"BConnectAndTag", {40}},
-        {"BBCANAnalyser", {50}},    {"CANbusAnalyser", {50}}, {"BBChart", {50, 65}},    {"Graphicsandlogs1", {50, 65}},
+        {"BBCANAnalyser", {50, 85}}, {"CANbusAnalyser", {50, 85}}, {"BBChart", {50, 65, 67}}, {"Graphicsandlogs1", {50, 65, 67}},
         {"BBDashBoard", {50, 68}},  {"Consumption", {50}},    {"ECUs1", {50}},          {"Interface1", {50}},
         {"Settings1", {}},          {"About1", {}},           {"BBGenerateReport", {}}, {"Diagnosisreport1", {}},
         {"SBPendingDisplay", {46}},
@@ -102,7 +102,9 @@ TEST_F(MainWindow, EveryButtonAndMenuItemPostsItsEvents) {
         Click(name);
         EXPECT_EQ(TakeEvents(), events) << name;
     }
-    EXPECT_THAT(dialogs.forms, ElementsAre("FSelectECU", "FInterface", "FPreferences", "FAbout"));
+    // The analyser, shown with its hardware filter off, asks the task to reset the adapter's filter.
+    EXPECT_THAT(dialogs.forms, ElementsAre("FCANalyser", "FCANalyser", "FChart", "FChart", "FSelectECU", "FInterface",
+                                           "FPreferences", "FAbout"));
     EXPECT_THAT(dialogs.Texts(), ElementsAre("Interface not connected", "Interface not connected"));
     EXPECT_EQ(form->PageControl1->currentIndex(), TAB_AdvancedDiagnostic);
     EXPECT_EQ(form->CBConsole->currentText(), "_fulltest");

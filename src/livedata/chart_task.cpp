@@ -1,0 +1,844 @@
+#include "livedata/chart_task.h"
+
+#include "core/dialogs.h"
+#include "core/event_queue.h"
+#include "core/hex_utils.h"
+#include "core/session_log.h"
+#include "core/settings_store.h"
+#include "core/system_utils.h"
+#include "core/text_utils.h"
+#include "core/timers.h"
+#include "core/translation.h"
+#include "link/obd_link.h"
+#include "livedata/FRM_Chart.h"
+#include "livedata/FRM_WaitTrigger.h"
+#include "livedata/chart_record.h"
+#include "vehicle/ecu_names.h"
+#include "vehicle/ecu_registry.h"
+#include "vehicle/parameters.h"
+
+#include <algorithm>
+
+namespace {
+
+using enum ParamClass;
+using Slots = std::array<std::int32_t, CHT_SlotCount>;
+
+// Results by which the actions choose among their state's rows.
+enum : SM_Result {
+    NoParameter = 129,
+    BadStartTrigger = 132,
+    BadStopTrigger = 133,
+    NotConnected = 134,
+    RoundRobinNext = 137,
+    CombinedNext = 138,
+};
+
+enum : std::uint8_t {
+    Idle = 1,
+    TriggerWait = 2,
+    TriggerAgain = 3,
+    SlotAwaited = 4,
+    SlotSent = 5,
+    AllAwaited = 6,
+    AllSent = 7,
+    Paused = 8,
+    ResultShown = 9,
+    HeaderRestored = 10,
+    SignalIdle = 11,
+    SignalRun = 12,
+    SignalPaused = 13,
+    SignalResultShown = 14,
+};
+
+struct SlotStats {
+    float minimum = 0;
+    float maximum = 0;
+    bool seen = false;
+};
+
+struct Task {
+    SM_Context context;
+    Slots slots{CHT_NoSlot, CHT_NoSlot, CHT_NoSlot, CHT_NoSlot, CHT_NoSlot, CHT_NoSlot};
+    Slots remembered{CHT_NoSlot, CHT_NoSlot, CHT_NoSlot, CHT_NoSlot, CHT_NoSlot, CHT_NoSlot};
+    std::array<ParamValue, CHT_SlotCount> values{};
+    std::uint8_t cursor = 0;
+    ChtRunState runState = ChtRunState::Stopped;
+    bool resultPending = false;
+    // Seconds of the program's clock.
+    double lastSample = 0;
+    double runStart = 0;
+    double previousSample = 0;
+    std::uint32_t sampleCount = 0;
+    std::array<SlotStats, CHT_SlotCount> stats{};
+    ChtTrigger startTrigger;
+    ChtTrigger stopTrigger;
+    // The CAN-signal mode.
+    float frameTimeOffset = 0;
+    bool firstSignalSample = true;
+} task;
+
+ChtSignalSource signalSource;
+
+std::string Text(std::int32_t id) {
+    return TR_GetText(id);
+}
+
+std::uint32_t Index(std::int32_t slot) {
+    return static_cast<std::uint32_t>(slot);
+}
+
+std::string ItemText(std::uint32_t index) {
+    return PARAM_Key(CurrentData, index) + ' ' + Text(PARAM_TextId(CurrentData, index));
+}
+
+std::string UnitText(std::uint32_t index) {
+    return Text(PARAM_UnitTextId(CurrentData, index));
+}
+
+void ShowWarning(std::int32_t text) {
+    DLG_DisplayMsg(Text(177), Text(text), DlgStyle::Warning, DlgParent::Chart); // "Warning"
+}
+
+// "O-0C-0 Engine speed" gives "O-0C-0 ": the text up to and including its first blank.
+std::string KeyOf(const std::string& item) {
+    const std::size_t blank = item.find(' ');
+    return blank == std::string::npos ? std::string() : item.substr(0, blank + 1);
+}
+
+std::int32_t FindByKey(const std::string& key) {
+    const auto index = PARAM_FindByKey(CurrentData, key);
+    return index ? static_cast<std::int32_t>(*index) : CHT_NoSlot;
+}
+
+void SetLogCategories(bool on) {
+    for (const LogCategory category : {LogCategory::Received, LogCategory::Sent, LogCategory::Events})
+        on ? LOG_EnableCategory(category) : LOG_DisableCategory(category);
+}
+
+// Texts of the status bar.
+
+void ShowElapsed(double t) {
+    CHT_ShowTimeText(' ' + UTL_FormatFloat("0.00", t) + ' ' + Text(709)); // "sec"
+}
+
+void ShowCycleTime(double cycle, double mean) {
+    CHT_ShowCycleText(' ' + UTL_FormatFloat("0", cycle * 1000) + ' ' + Text(710) + "  (" + Text(43) + ' ' +
+                      UTL_FormatFloat("0", mean * 1000) + ')'); // "ms", "Avr"
+}
+
+void ShowZeroTimes() {
+    ShowElapsed(0);
+    ShowCycleTime(0, 0);
+}
+
+// Slots and the cycle.
+
+std::int32_t SlotPidFromChooser(std::uint8_t slot) {
+    const std::string key = KeyOf(CHT_ChooserText(slot));
+    if (key.empty() || key == Text(18)) // "Disabled"
+        return CHT_NoSlot;
+    return FindByKey(key);
+}
+
+std::uint8_t UsedSlotCount(const Slots& slots) {
+    return static_cast<std::uint8_t>(std::ranges::count_if(slots, [](std::int32_t s) { return s != CHT_NoSlot; }));
+}
+
+bool UseCombinedRequest() {
+    return OBD_IsCan() && std::ranges::none_of(task.slots, [](std::int32_t s) {
+               return s != CHT_NoSlot && Index(s) >= CHT_FirstManufacturerIndex;
+           });
+}
+
+SM_Result NextRequestKind() {
+    return UseCombinedRequest() ? CombinedNext : RoundRobinNext;
+}
+
+void NextSlot() {
+    if (UsedSlotCount(task.slots) == 0)
+        return;
+    do {
+        task.cursor = static_cast<std::uint8_t>((task.cursor + 1) % CHT_SlotCount);
+    } while (task.slots[task.cursor] == CHT_NoSlot);
+}
+
+void ResetSlotStats() {
+    task.stats = {};
+    task.sampleCount = 0;
+}
+
+void ResetCycle() {
+    task.cursor = CHT_SlotCount - 1;
+    NextSlot();
+    ResetSlotStats();
+}
+
+void StartClock() {
+    task.runStart = task.lastSample = TMR_NowSeconds();
+}
+
+void UpdateSlotStats(std::uint8_t slot, float value) {
+    SlotStats& stats = task.stats[slot];
+    if (!stats.seen) {
+        stats = {value, value, true};
+        return;
+    }
+    stats.minimum = std::min(stats.minimum, value);
+    stats.maximum = std::max(stats.maximum, value);
+}
+
+// Requests.
+
+std::string RequestText(std::uint32_t index) {
+    std::string text = HEX_ByteToChars(PARAM_RequestService(CurrentData, index));
+    for (const std::uint8_t pid : PARAM_RequestPid(CurrentData, index))
+        text += HEX_ByteToChars(pid);
+    return text;
+}
+
+void RequestParameter(std::uint32_t index) {
+    OBD_RawRequest({PARAM_RequestHeader(CurrentData, index), OBD_Protocol()}, RequestText(index));
+}
+
+// The selected unit's record of the last reply, when it answers the service positively.
+std::optional<EcuResponse> PositiveReply(std::uint8_t service) {
+    EcuResponse response;
+    if (!OBD_GetResponseFrom(ECU_CurrentHeader(), response) || response.service != service + OBD_PositiveReply)
+        return std::nullopt;
+    return response;
+}
+
+std::string Slice(const std::string& data, std::size_t from, std::size_t count = std::string::npos) {
+    return from < data.size() ? data.substr(from, count) : std::string();
+}
+
+// Stores, formats and decodes one slot's data; gives the way's text.
+std::string TakeSlotData(std::uint8_t slot, const std::string& data) {
+    const std::uint32_t index = Index(task.slots[slot]);
+    PARAM_StoreComputed(CurrentData, index, data);
+    const std::string text = PARAM_FormatText(CurrentData, index, data);
+    task.values[slot] = PARAM_DecodeValue(CurrentData, index, data);
+    const std::string unit = UnitText(index);
+    return unit == Text(694) ? text : text + ' ' + unit;
+}
+
+bool CheckStopTrigger() {
+    if (!task.stopTrigger.on)
+        return false;
+    const auto slot = std::ranges::find(task.slots, task.stopTrigger.parameter);
+    if (slot == task.slots.end())
+        return false;
+    const ParamValue& value = task.values[slot - task.slots.begin()];
+    if (!UTL_ThresholdCompare(value.value, value.decimals, task.stopTrigger.threshold, task.stopTrigger.kind))
+        return false;
+    CHT_SetRunState(2);
+    return true;
+}
+
+// Once per processed reply, for the slots that answered.
+void CountSample(const std::vector<std::pair<std::uint8_t, std::string>>& answered) {
+    task.previousSample = task.lastSample;
+    task.lastSample = TMR_NowSeconds();
+    const double t = task.lastSample - task.runStart;
+    ++task.sampleCount;
+    ShowCycleTime(task.lastSample - task.previousSample, t / task.sampleCount);
+    ShowElapsed(t);
+    for (const auto& [slot, text] : answered) {
+        CHT_SetWayText(static_cast<std::uint8_t>(slot + 1), text);
+        UpdateSlotStats(slot, task.values[slot].value);
+        CHT_PostSample(slot, static_cast<float>(t), task.values[slot].value);
+    }
+    CHT_WriteRecordLine(static_cast<float>(t), task.slots, task.values);
+}
+
+// The actions.
+
+SM_Result ListPids() {
+    if (CHT_ChooserCount(0) > 0)
+        return SM_Done;
+    for (std::uint8_t way = 0; way < CHT_SlotCount; ++way) {
+        CHT_ChooserClear(way);
+        CHT_ChooserAdd(way, Text(18)); // "Disabled"
+        CHT_ChooserSetText(way, Text(18));
+    }
+    const std::uint16_t header = ECU_CurrentHeader();
+    const auto add = [&](std::uint32_t index) {
+        const std::string item = ItemText(index);
+        for (const std::uint8_t chooser :
+             std::array<std::uint8_t, 8>{0, 1, 2, 3, 4, 5, CHT_StartTriggerChooser, CHT_StopTriggerChooser})
+            CHT_ChooserAdd(chooser, item);
+    };
+    for (std::uint32_t index = 0; index < PARAM_Count(PARAM_StandardTable, CurrentData); ++index) {
+        const std::uint8_t kind = PARAM_Kind(CurrentData, index);
+        if (PARAM_IsAvailable(index, header, CurrentData) &&
+            (kind == PARAM_KindValue || kind == PARAM_KindOptionalValue))
+            add(index);
+    }
+    for (std::uint32_t index = PARAM_FirstComputedIndex; index < PARAM_Count(PARAM_ComputedTable, CurrentData);
+         ++index) {
+        if (PARAM_IsAvailable(index, header, CurrentData))
+            add(index);
+    }
+
+    const bool preselect = std::ranges::all_of(task.remembered, [&](std::int32_t slot) {
+        return slot == CHT_NoSlot ||
+               (Index(slot) < CHT_FirstManufacturerIndex && PARAM_IsAvailable(Index(slot), header, CurrentData));
+    });
+    if (preselect) {
+        for (std::uint8_t way = 0; way < CHT_SlotCount; ++way) {
+            const std::int32_t slot = task.remembered[way];
+            CHT_ChooserSetText(way, slot == CHT_NoSlot ? std::string() : ItemText(Index(slot)));
+        }
+    }
+    CHT_ChooserSetIndex(CHT_StartTriggerChooser, 0);
+    CHT_ChooserSetIndex(CHT_StopTriggerChooser, 0);
+    return SM_Done;
+}
+
+// Every check comes before anything changes, so a refused start leaves the chart, the value texts and the session
+// log as they were.
+SM_Result StartRun() {
+    if (!OBD_IsConnected())
+        return NotConnected;
+    Slots chosen{};
+    for (std::uint8_t slot = 0; slot < CHT_SlotCount; ++slot)
+        chosen[slot] = SlotPidFromChooser(slot);
+    if (UsedSlotCount(chosen) == 0)
+        return NoParameter;
+    if (!CHT_ReadStopTrigger())
+        return BadStopTrigger;
+    if (!CHT_ReadStartTrigger())
+        return BadStartTrigger;
+
+    CHT_ClearChart();
+    ShowZeroTimes();
+    PARAM_ResetComputed();
+    SetLogCategories(false);
+    task.slots = chosen;
+    for (std::uint8_t way = 1; way <= CHT_SlotCount; ++way)
+        CHT_SetWayText(way, "");
+    const auto axisTitle = [](std::int32_t slot) {
+        return slot == CHT_NoSlot ? std::string() : Text(PARAM_TextId(CurrentData, Index(slot)));
+    };
+    CHT_SetLeftAxisTitle(axisTitle(task.slots[0]));
+    CHT_SetRightAxisTitle(axisTitle(task.slots[1]));
+    CHT_SetRunState(1);
+    CHT_BeginRecordFile();
+    CHT_WriteRecordHeader(task.slots);
+    if (task.startTrigger.on) {
+        const std::uint32_t p = Index(task.startTrigger.parameter);
+        CHT_WaitWindowShow();
+        CHT_WaitWindowCondition(Text(PARAM_TextId(CurrentData, p)) + ' ' + CHT_ChooserText(CHT_StartKindChooser) + ' ' +
+                                CHT_ChooserText(CHT_StartValueEdit) + ' ' + UnitText(p));
+        CHT_WaitWindowValue("");
+    }
+    return SM_Done;
+}
+
+SM_Result RequestTrigger() {
+    if (task.startTrigger.on)
+        RequestParameter(Index(task.startTrigger.parameter));
+    return SM_Done;
+}
+
+SM_Result TriggerWaitTick() {
+    ResetCycle();
+    if (task.startTrigger.on)
+        return SM_Stay;
+    StartClock();
+    return NextRequestKind();
+}
+
+SM_Result OnTriggerReply() {
+    const std::uint32_t p = Index(task.startTrigger.parameter);
+    const auto reply = PositiveReply(PARAM_RequestService(CurrentData, p));
+    if (!reply)
+        return SM_Done;
+    const std::string data = Slice(reply->data, 2 * PARAM_RequestPid(CurrentData, p).size());
+    PARAM_StoreComputed(CurrentData, p, data);
+    const std::string text = PARAM_FormatText(CurrentData, p, data);
+    const ParamValue value = PARAM_DecodeValue(CurrentData, p, data);
+    task.previousSample = task.lastSample;
+    task.lastSample = TMR_NowSeconds();
+    CHT_WaitWindowValue(text + ' ' + UnitText(p));
+    if (!UTL_ThresholdCompare(value.value, value.decimals, task.startTrigger.threshold, task.startTrigger.kind))
+        return SM_Done;
+    CHT_WaitWindowClose();
+    task.values[0] = value;
+    CHT_WriteRecordLine(0, task.slots, task.values);
+    StartClock();
+    return NextRequestKind();
+}
+
+SM_Result RequestSlot() {
+    RequestParameter(Index(task.slots[task.cursor]));
+    return SM_Done;
+}
+
+SM_Result RequestAllSlots() {
+    std::string request = "01";
+    for (const std::int32_t slot : task.slots) {
+        if (slot == CHT_NoSlot)
+            continue;
+        const std::vector<std::uint8_t> pid = PARAM_RequestPid(CurrentData, Index(slot));
+        request += HEX_ByteToChars(pid.empty() ? 0 : pid.front());
+    }
+    OBD_RawRequest({0, OBD_Protocol()}, request);
+    return SM_Done;
+}
+
+// One beep; the failed slot is skipped, or the combined request sent again. The run never stops by itself.
+SM_Result OnRequestFailed() {
+    SYS_PlayBeep(false);
+    if (UseCombinedRequest())
+        return RequestAllSlots();
+    NextSlot();
+    return RequestSlot();
+}
+
+// During the trigger wait a failure only beeps: the trigger parameter is asked for again on the next tick. Sending
+// an acquisition request here would have its reply taken for the trigger's.
+SM_Result OnTriggerRequestFailed() {
+    SYS_PlayBeep(false);
+    return SM_Done;
+}
+
+SM_Result OnSlotReply() {
+    const std::uint8_t slot = task.cursor;
+    const std::uint32_t index = Index(task.slots[slot]);
+    const auto reply = PositiveReply(PARAM_RequestService(CurrentData, index));
+    if (!reply)
+        return EV_RawFailed;
+    const std::string text = TakeSlotData(slot, Slice(reply->data, 2 * PARAM_RequestPid(CurrentData, index).size()));
+    const bool stop = CheckStopTrigger();
+    CountSample({{slot, text}});
+    if (stop)
+        return EV_ChartStop;
+    NextSlot();
+    return RequestSlot();
+}
+
+SM_Result OnAllSlotsReply() {
+    const auto reply = PositiveReply(1);
+    if (!reply)
+        return EV_RawFailed;
+    std::vector<std::pair<std::uint8_t, std::string>> answered;
+    std::size_t position = 0;
+    std::size_t length = 0;
+    for (std::uint8_t slot = 0; slot < CHT_SlotCount; ++slot) {
+        if (task.slots[slot] == CHT_NoSlot)
+            continue;
+        position += length + 2; // the previous slot's data and this slot's PID byte
+        length = 2 * std::size_t{PARAM_DataLength(CurrentData, Index(task.slots[slot]))};
+        answered.emplace_back(slot, TakeSlotData(slot, Slice(reply->data, position, length)));
+    }
+    const bool stop = CheckStopTrigger();
+    CountSample(answered);
+    if (stop)
+        return EV_ChartStop;
+    return RequestAllSlots();
+}
+
+SM_Result Pause() {
+    CHT_SetRunState(1);
+    return SM_Done;
+}
+
+SM_Result Resume() {
+    CHT_SetRunState(1);
+    return NextRequestKind();
+}
+
+SM_Result StopRun() {
+    CHT_SetRunState(2);
+    SetLogCategories(true);
+    CHT_CloseRecordFile();
+    task.remembered = task.slots;
+    // However the run ends, a wait for its start trigger ends with it.
+    CHT_WaitWindowClose();
+    return SM_Done;
+}
+
+SM_Result ShowResultOnce() {
+    if (task.resultPending)
+        CHT_ShowResultWindow();
+    task.resultPending = false;
+    return SM_Done;
+}
+
+SM_Result RestoreHeader() {
+    if (OBD_IsCan() && ECU_CurrentKind() == 1) {
+        const ObdProtocol protocol = OBD_Protocol();
+        OBD_SetHeader({ECU_FunctionalAddress(protocol), protocol});
+    } else {
+        EVQ_Post(EV_RawFailed);
+    }
+    return SM_Done;
+}
+
+SM_Result Message(std::int32_t text) {
+    ShowWarning(text);
+    return SM_Done;
+}
+
+// The CAN-signal mode.
+
+std::uint16_t SlotSignalFromChooser(std::uint8_t slot) {
+    if (CHT_ChooserText(slot).empty())
+        return 0;
+    return static_cast<std::uint16_t>(std::max<std::int16_t>(CHT_ChooserIndex(slot), 0));
+}
+
+void SetChartSignals(const std::array<std::uint16_t, CHT_SlotCount>& signals) {
+    if (signalSource.setChartSignals)
+        signalSource.setChartSignals(signals);
+}
+
+SM_Result EnterSignalMode() {
+    for (std::uint8_t way = 0; way < CHT_SlotCount; ++way) {
+        CHT_ChooserClear(way);
+        CHT_ChooserAdd(way, Text(18)); // "Disabled"
+        CHT_ChooserSetText(way, Text(18));
+        CHT_ChooserSetIndex(way, 0);
+    }
+    for (const std::uint8_t chooser : {CHT_StartTriggerChooser, CHT_StopTriggerChooser}) {
+        CHT_ChooserClear(chooser);
+        CHT_ChooserAdd(chooser, Text(592)); // "None"
+    }
+    CHT_ClearChart();
+    for (std::uint8_t way = 1; way <= CHT_SlotCount; ++way)
+        CHT_SetWayText(way, "");
+    CHT_SetLeftAxisTitle("");
+    CHT_SetRightAxisTitle("");
+    ShowZeroTimes();
+    const std::uint32_t count = signalSource.count ? signalSource.count() : 0;
+    for (std::uint32_t record = 0; record < count; ++record) {
+        if (signalSource.defined && signalSource.defined(record)) {
+            for (std::uint8_t way = 0; way < CHT_SlotCount; ++way)
+                CHT_ChooserAdd(way, signalSource.name ? signalSource.name(record) : std::string());
+        }
+    }
+    CHT_ChooserSetIndex(CHT_StartTriggerChooser, 0);
+    CHT_ChooserSetIndex(CHT_StopTriggerChooser, 0);
+    return SM_Done;
+}
+
+SM_Result StartSignalRun() {
+    std::array<std::uint16_t, CHT_SlotCount> signals{};
+    for (std::uint8_t slot = 0; slot < CHT_SlotCount; ++slot)
+        signals[slot] = SlotSignalFromChooser(slot);
+    if (std::ranges::all_of(signals, [](std::uint16_t s) { return s == 0; }))
+        return NoParameter;
+    CHT_ClearChart();
+    for (std::uint8_t way = 1; way <= CHT_SlotCount; ++way)
+        CHT_SetWayText(way, "");
+    ShowZeroTimes();
+    CHT_SetLeftAxisTitle(signals[0] != 0 ? CHT_ChooserText(0) : std::string());
+    CHT_SetRightAxisTitle(signals[1] != 0 ? CHT_ChooserText(1) : std::string());
+    CHT_BeginRecordFile();
+    SetChartSignals(signals);
+    ResetSlotStats();
+    StartClock();
+    task.frameTimeOffset = 0;
+    task.firstSignalSample = true;
+    CHT_SetRunState(1);
+    return SM_Done;
+}
+
+SM_Result StopSignalRun() {
+    SetChartSignals({});
+    CHT_SetRunState(2);
+    CHT_CloseRecordFile();
+    return SM_Done;
+}
+
+SM_Result ChartActive() {
+    return SM_Done;
+}
+
+// clang-format off
+const SM_Table ChartTable{
+    {0, {{SM_Any, SM_ActionDone, Idle}}},
+    {Idle, {{EV_OpenChart, ListPids, Idle},
+            {EV_ChartSignalMode, EnterSignalMode, SignalIdle},
+            {EV_ChartStart, StartRun, TriggerWait},
+            {NoParameter, [] { return Message(540); }, Idle},
+            {BadStartTrigger, [] { return Message(598); }, Idle},
+            {BadStopTrigger, [] { return Message(599); }, Idle},
+            {NotConnected, [] { return Message(165); }, Idle},
+            {SM_Any, SM_ActionDone, Idle}}},
+    {TriggerWait, {{SM_Entry, RequestTrigger},
+                   {RoundRobinNext, RequestSlot, SlotAwaited},
+                   {CombinedNext, RequestAllSlots, AllAwaited},
+                   {EV_ChartStop, StopRun, ResultShown},
+                   {EV_RawFailed, OnTriggerRequestFailed, TriggerAgain},
+                   {EV_RawDone, OnTriggerReply, TriggerAgain},
+                   {SM_Any, TriggerWaitTick, TriggerAgain}}},
+    {TriggerAgain, {{EV_ChartStop, StopRun, ResultShown}, {SM_Any, SM_ActionDone, TriggerWait}}},
+    {SlotAwaited, {{EV_ChartStop, StopRun, ResultShown},
+                   {EV_ChartStart, Pause, Paused},
+                   {EV_RawFailed, OnRequestFailed, SlotSent},
+                   {EV_RawDone, OnSlotReply, SlotSent},
+                   {SM_Any, SM_ActionStay, SlotAwaited}}},
+    {SlotSent, {{EV_ChartStop, StopRun, ResultShown},
+                {EV_ChartStart, Pause, Paused},
+                {SM_Any, SM_ActionDone, SlotAwaited}}},
+    {AllAwaited, {{EV_ChartStop, StopRun, ResultShown},
+                  {EV_ChartStart, Pause, Paused},
+                  {EV_RawFailed, OnRequestFailed, AllSent},
+                  {EV_RawDone, OnAllSlotsReply, AllSent},
+                  {SM_Any, SM_ActionStay, AllAwaited}}},
+    {AllSent, {{EV_ChartStop, StopRun, ResultShown},
+               {EV_ChartStart, Pause, Paused},
+               {SM_Any, SM_ActionDone, AllAwaited}}},
+    {Paused, {{RoundRobinNext, RequestSlot, SlotAwaited},
+              {CombinedNext, RequestAllSlots, AllAwaited},
+              {EV_ChartStop, StopRun, ResultShown},
+              {EV_ChartStart, Resume, Paused},
+              {SM_Any, SM_ActionStay, Paused}}},
+    {ResultShown, {{SM_Entry, ShowResultOnce},
+                   {EV_ChartResultClosed, SM_ActionDone, HeaderRestored},
+                   {SM_Any, SM_ActionStay, ResultShown}}},
+    {HeaderRestored, {{SM_Entry, RestoreHeader},
+                      {EV_RawDone, SM_ActionDone, Idle},
+                      {EV_RawFailed, SM_ActionDone, Idle}}},
+    {SignalIdle, {{NoParameter, [] { return Message(540); }, SignalIdle},
+                  {EV_ChartStart, StartSignalRun, SignalRun},
+                  {SM_Any, SM_ActionStay, SignalIdle}}},
+    {SignalRun, {{EV_ChartStart, Pause, SignalPaused},
+                 {EV_ChartStop, StopSignalRun, SignalResultShown},
+                 {SM_Any, ChartActive, SignalRun}}},
+    // A paused signal run ends as a running one does. Going through the header restore instead would send a header
+    // to an adapter that is still monitoring.
+    {SignalPaused, {{EV_ChartStop, StopSignalRun, SignalResultShown},
+                    {EV_ChartStart, [] { CHT_SetRunState(1); return SM_Result{SM_Done}; }, SignalRun},
+                    {SM_Any, SM_ActionStay, SignalPaused}}},
+    {SignalResultShown, {{SM_Entry, ShowResultOnce},
+                         {EV_ChartResultClosed, SM_ActionDone, SignalIdle},
+                         {SM_Any, SM_ActionStay, SignalResultShown}}},
+};
+// clang-format on
+
+bool ReadTrigger(ChtTrigger& trigger, std::uint8_t pidChooser, std::uint8_t kindChooser, std::uint8_t valueEdit) {
+    if (CHT_ChooserIndex(pidChooser) == 0) {
+        trigger.on = 0;
+        return true;
+    }
+    const std::string key = KeyOf(CHT_ChooserText(pidChooser));
+    if (key.empty() || key == Text(592)) // "None"
+        return false;
+    // A key that names no parameter would have nothing to ask for.
+    const std::int32_t parameter = FindByKey(key);
+    const auto threshold = UTL_StrToFloat(CHT_ChooserText(valueEdit));
+    if (parameter == CHT_NoSlot || !threshold)
+        return false;
+    trigger = {1, parameter, *threshold, static_cast<std::uint8_t>(CHT_ChooserIndex(kindChooser))};
+    return true;
+}
+
+struct PerformanceTest {
+    std::uint32_t parameter;
+    std::uint8_t startKind;
+    const char* startValue;
+    const char* stopValue;
+    bool setsTexts; // sets the choosers' texts rather than selecting their items
+};
+
+void SetUpTest(const PerformanceTest& test) {
+    if (!PARAM_IsAvailable(test.parameter, ECU_CurrentHeader(), CurrentData)) {
+        DLG_DisplayMsg(Text(177), Text(600) + Text(601), DlgStyle::Warning, DlgParent::Chart);
+        return;
+    }
+    const std::string item = ItemText(test.parameter);
+    const auto put = [&](std::uint8_t chooser) {
+        test.setsTexts ? CHT_ChooserSetText(chooser, item) : CHT_ChooserSelectText(chooser, item);
+    };
+    put(CHT_StartTriggerChooser);
+    CHT_ChooserSetIndex(CHT_StartKindChooser, test.startKind);
+    CHT_ChooserSetText(CHT_StartValueEdit, test.startValue);
+    put(CHT_StopTriggerChooser);
+    CHT_ChooserSetIndex(CHT_StopKindChooser, 1); // "=>"
+    CHT_ChooserSetText(CHT_StopValueEdit, test.stopValue);
+    put(0);
+    for (const std::uint8_t way : {1, 2, 3})
+        CHT_ChooserSetText(way, "");
+}
+
+std::uint32_t SpeedIndex() {
+    return PARAM_FindByKey(CurrentData, "O-0D-0").value_or(14);
+}
+
+} // namespace
+
+void CHT_Init() {
+    CHT_CloseRecordFile();
+    task = {};
+    SM_Start(task.context, ChartTable);
+}
+
+SM_Result CHT_Step() {
+    const SM_Result result = SM_Step(task.context);
+    if (task.runState != ChtRunState::Stopped)
+        CHT_DrawPendingSamples();
+    return result;
+}
+
+std::uint8_t CHT_State() {
+    return SM_GetState(task.context);
+}
+
+void CHT_SetRunState(std::int32_t request) {
+    if (request == 1) {
+        if (task.runState == ChtRunState::Running) {
+            task.runState = ChtRunState::Paused;
+            CHT_OnPause();
+        } else {
+            task.runState = ChtRunState::Running;
+        }
+        CHT_SetControlLock(0, 0);
+        task.resultPending = true;
+    } else {
+        task.runState = ChtRunState::Stopped;
+        CHT_SetControlLock(1, 0);
+    }
+    CHT_ShowRunState(static_cast<std::uint8_t>(task.runState));
+}
+
+ChtRunState CHT_RunState() {
+    return task.runState;
+}
+
+void CHT_ClearDisplay() {
+    for (std::uint8_t way = 0; way < CHT_SlotCount; ++way) {
+        CHT_ChooserClear(way);
+        CHT_SetWayText(static_cast<std::uint8_t>(way + 1), "");
+    }
+    for (const std::uint8_t chooser : {CHT_StartTriggerChooser, CHT_StopTriggerChooser}) {
+        CHT_ChooserClear(chooser);
+        CHT_ChooserAdd(chooser, Text(592)); // "None"
+    }
+    CHT_ClearChart();
+    CHT_SetLeftAxisTitle("");
+    CHT_SetRightAxisTitle("");
+}
+
+void CHT_SetRememberedPid(std::uint8_t slot, std::int32_t index) {
+    if (slot < CHT_SlotCount)
+        task.remembered[slot] = index;
+}
+
+std::int32_t CHT_RememberedPid(std::uint8_t slot) {
+    return slot < CHT_SlotCount ? task.remembered[slot] : CHT_NoSlot;
+}
+
+std::int32_t CHT_Slot(std::uint8_t slot) {
+    return slot < CHT_SlotCount ? task.slots[slot] : CHT_NoSlot;
+}
+
+float CHT_ElapsedSeconds() {
+    return static_cast<float>(task.lastSample - task.runStart);
+}
+
+std::uint32_t CHT_MeasureCount() {
+    return task.sampleCount;
+}
+
+ChtSlotStats CHT_GetSlotStats(std::uint8_t slot) {
+    if (slot >= CHT_SlotCount)
+        return {};
+    const SlotStats& stats = task.stats[slot];
+    return {stats.minimum, stats.maximum, static_cast<std::uint8_t>(stats.seen)};
+}
+
+void CHT_OnChartClose() {
+    EVQ_Post(EV_ChartStop);
+    if (task.resultPending)
+        CHT_ShowResultWindowModal();
+    task.resultPending = false;
+}
+
+bool CHT_ReadStopTrigger() {
+    return ReadTrigger(task.stopTrigger, CHT_StopTriggerChooser, CHT_StopKindChooser, CHT_StopValueEdit);
+}
+
+bool CHT_ReadStartTrigger() {
+    return ReadTrigger(task.startTrigger, CHT_StartTriggerChooser, CHT_StartKindChooser, CHT_StartValueEdit);
+}
+
+ChtTrigger CHT_StartTrigger() {
+    return task.startTrigger;
+}
+
+ChtTrigger CHT_StopTrigger() {
+    return task.stopTrigger;
+}
+
+void CHT_ResetTriggers() {
+    for (const std::uint8_t chooser :
+         {CHT_StartTriggerChooser, CHT_StopTriggerChooser, CHT_StartKindChooser, CHT_StopKindChooser})
+        CHT_ChooserSetIndex(chooser, 0);
+    CHT_ChooserSetText(CHT_StartValueEdit, "");
+    CHT_ChooserSetText(CHT_StopValueEdit, "");
+}
+
+void CHT_SetTest0To100Kmh() {
+    SetUpTest({SpeedIndex(), 0, "0", "100", false});
+}
+
+void CHT_SetTest0To60Mph() {
+    SetUpTest({SpeedIndex(), 0, "0", "60", false});
+}
+
+void CHT_SetTest80To120Kmh() {
+    SetUpTest({SpeedIndex(), 1, "80", "120", false});
+}
+
+void CHT_SetTest30To70Mph() {
+    SetUpTest({SpeedIndex(), 1, "30", "70", false});
+}
+
+void CHT_SetTest400m() {
+    SetUpTest({PARAM_DistanceIndex, 0, "0", "0.400", false});
+}
+
+void CHT_SetTest8thMile() {
+    SetUpTest({PARAM_DistanceIndex, 0, "0", "0.125", false});
+}
+
+void CHT_SetTest1000m() {
+    SetUpTest({PARAM_DistanceIndex, 0, "0", "1.000", true});
+}
+
+void CHT_SetTestQuarterMile() {
+    SetUpTest({PARAM_DistanceIndex, 0, "0", "0.25", true});
+}
+
+void CHT_SetSignalSource(ChtSignalSource source) {
+    signalSource = std::move(source);
+}
+
+void CHT_AddSample(std::uint32_t slot, float frameTime, float value, std::uint8_t decimals) {
+    task.previousSample = task.lastSample;
+    task.lastSample = TMR_NowSeconds();
+    const auto t = static_cast<float>(task.lastSample - task.runStart);
+    if (task.firstSignalSample) {
+        task.frameTimeOffset = frameTime - t;
+        task.firstSignalSample = false;
+    }
+    const float x = frameTime - task.frameTimeOffset;
+    ++task.sampleCount;
+    ShowCycleTime(task.lastSample - task.previousSample, t / task.sampleCount);
+    ShowElapsed(t);
+    if (slot >= CHT_SlotCount)
+        return;
+    const auto way = static_cast<std::uint8_t>(slot);
+    CHT_PostSample(way, x, value);
+    const std::uint16_t signal = SlotSignalFromChooser(way);
+    const std::string unit = signalSource.unitOfSlot ? signalSource.unitOfSlot(signal) : std::string();
+    CHT_SetWayText(static_cast<std::uint8_t>(way + 1), UTL_FloatToStr(value, decimals) + ' ' + unit);
+    const std::int32_t one[] = {0};
+    const ParamValue sample[] = {{value, decimals}};
+    CHT_WriteRecordLine(x, one, sample);
+    UpdateSlotStats(way, value);
+}

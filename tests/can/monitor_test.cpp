@@ -1,0 +1,276 @@
+// The monitoring task in the analyser window: the adapter's set-up, the frames, the counter, pause, stop and the
+// failures, against a scripted adapter on CAN and on another protocol.
+#include "can/FRM_CanBusSelect.h"
+#include "can/can_fixture.h"
+#include "core/event_queue.h"
+#include "core/hex_utils.h"
+#include "core/translation.h"
+
+#include <QRadioButton>
+
+namespace {
+
+const StringList StopSequence{"stop", "ATWS", "ATE0", "ATL0", "ATS0", "ATH1"};
+
+TEST_F(CanOnAdapter, StartOn11BitCanSetsTheAdapterUpMonitorsAndStops) {
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        TakeCommands();
+        EXPECT_EQ(window.BCANStart->text(), "Start");
+        EXPECT_FALSE(window.BCANStop->isEnabled());
+
+        window.BCANStart->click();
+        ASSERT_TRUE(UntilMonitoring());
+        EXPECT_THAT(TakeCommands(), ElementsAre("ATCAF0", "ATD1", "ATCF000", "ATCM000", "ATMA"));
+        EXPECT_EQ(Panel(window, 0), "CAN 11 bits");
+        EXPECT_EQ(CAN_RunState(), CanRunState::Running);
+        EXPECT_EQ(window.BCANStart->text(), "Pause");
+        EXPECT_TRUE(window.BCANStop->isEnabled());
+
+        // Frame times count from the monitor command.
+        clock.AdvanceMs(250);
+        adapter.Send("7E8 8 02 41 00 BE 3F F8 11 00\r7E0 2 01 00\r");
+        RunTicks(2);
+        ASSERT_EQ(Rows(window), 2);
+        EXPECT_THAT(Row(window, 0),
+                    ElementsAre(StartsWith("0.2"), "7E8", "8", "02", "41", "00", "BE", "3F", "F8", "11", "00"));
+        EXPECT_THAT(Row(window, 1), ElementsAre(StartsWith("0.2"), "7E0", "2", "01", "00", "", "", "", "", "", ""));
+        EXPECT_EQ(CAN_FrameCount(), 2u);
+
+        // Lines that are not frames are counted apart.
+        adapter.Send("7E8 8 02 41\rHELLO\r");
+        RunTicks(10);
+        EXPECT_EQ(CAN_ErrorCount(), 2u);
+        EXPECT_EQ(Rows(window), 2);
+        EXPECT_THAT(Panel(window, 1), StartsWith("Cnt: 2   Fps: "));
+        RunTicks(200);
+        EXPECT_EQ(Panel(window, 1), "Cnt: 2   Fps: 0"); // no frame in the last second
+
+        window.BCANStop->click();
+        ASSERT_TRUE(UntilIdle());
+        EXPECT_EQ(TakeCommands(), StopSequence);
+        EXPECT_EQ(window.BCANStart->text(), "Start");
+        EXPECT_EQ(CAN_RunState(), CanRunState::Stopped);
+    });
+}
+
+TEST_F(CanOnAdapter, PauseDropsFramesAndFreezesTheCountUntilResumed) {
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        window.BCANStart->click();
+        ASSERT_TRUE(UntilMonitoring());
+        adapter.Send("7E8 2 01 02\r7E8 2 01 03\r");
+        EXPECT_TRUE(RunUntil([&] { return Panel(window, 1) == "Cnt: 2   Fps: 2"; }, 1100));
+
+        window.BCANStart->click();
+        RunTicks(2);
+        EXPECT_EQ(CAN_State(), 10);
+        EXPECT_EQ(window.BCANStart->text(), "Resume");
+        adapter.Send("7E8 2 01 04\r");
+        RunTicks(100);
+        EXPECT_EQ(Panel(window, 1), "Cnt: 2   Fps: 0");
+        EXPECT_EQ(Rows(window), 2);
+
+        window.BCANStart->click();
+        RunTicks(2);
+        EXPECT_EQ(CAN_State(), 9);
+        adapter.Send("7E8 2 01 05\r");
+        RunTicks(2);
+        EXPECT_EQ(Rows(window), 3);
+        EXPECT_EQ(Row(window, 2)[4], "05");
+    });
+}
+
+// The adapter repeats its report until monitoring ends: one stop, and the message once, before the warm start.
+TEST_F(CanOnAdapter, ABufferFullReportStopsMonitoringAndIsShownOnce) {
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        window.BCANStart->click();
+        ASSERT_TRUE(UntilMonitoring());
+        TakeCommands();
+        TakeSeenEvents();
+        adapter.Send("7E8 2 01 02\rBUFFER FULL\rBUFFER FULL\rBUFFER FULL\r");
+        std::size_t commandsAtMessage = 0;
+        dialogs.messages.clear();
+        afterEachTick.insert(afterEachTick.begin(), [&] {
+            if (commandsAtMessage == 0 && !dialogs.messages.empty())
+                commandsAtMessage = adapter.commands.size();
+        });
+        ASSERT_TRUE(UntilIdle());
+        EXPECT_EQ(TakeCommands(), StopSequence);
+        EXPECT_THAT(dialogs.Texts(), ElementsAre("ELM BUFFER FULL Error detected!"));
+        EXPECT_EQ(commandsAtMessage, 1u); // after "stop", before "ATWS"
+        EXPECT_EQ(std::ranges::count(TakeSeenEvents(), EV_CanStop), 1);
+        EXPECT_EQ(Rows(window), 1);
+    });
+}
+
+// More frames between two ticks than the ring holds: one stop, one message, and the frames queued are still shown.
+TEST_F(CanOnAdapter, AFullRingStopsMonitoringOnceAndKeepsWhatItHeld) {
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        window.BCANStart->click();
+        ASSERT_TRUE(UntilMonitoring());
+        TakeSeenEvents();
+        dialogs.messages.clear();
+        std::string burst;
+        for (int i = 0; i < 260; ++i)
+            burst += "123 1 " + HEX_ByteToChars(static_cast<std::uint8_t>(i)) + "\r";
+        // Read in one poll, as a busy bus fills the port while the program does something else.
+        adapter.Send(burst);
+        OBD_LinkPoll();
+        RunTicks(1);
+        EXPECT_EQ(Rows(window), static_cast<int>(CAN_FifoSize - 1));
+        EXPECT_EQ(CAN_FrameCount(), CAN_FifoSize - 1);
+        ASSERT_TRUE(UntilIdle());
+        EXPECT_EQ(std::ranges::count(TakeSeenEvents(), EV_CanStop), 1);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, "Error #102, CAN FIFO is full!");
+        EXPECT_EQ(dialogs.messages[0].style, DlgStyle::Error);
+
+        // The next run may overflow again and is told again.
+        dialogs.messages.clear();
+        window.BCANStart->click();
+        ASSERT_TRUE(UntilMonitoring());
+        adapter.Send(burst);
+        OBD_LinkPoll();
+        ASSERT_TRUE(UntilIdle());
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+    });
+}
+
+TEST_F(CanOnAdapter, ReopenedWhileMonitoringTheWindowShowsTheRunningTask) {
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        window.BCANStart->click();
+        ASSERT_TRUE(UntilMonitoring());
+    });
+    adapter.Send("7E8 2 01 02\r");
+    RunTicks(10);
+    InAnalyser([&](TFCANalyser& window) {
+        EXPECT_EQ(CAN_RunState(), CanRunState::Running);
+        EXPECT_EQ(window.BCANStart->text(), "Pause");
+        EXPECT_TRUE(window.BCANStop->isEnabled());
+        adapter.Send("7E8 2 01 03\r");
+        RunTicks(10);
+        EXPECT_THAT(Panel(window, 1), StartsWith("Cnt: 2"));
+        window.BCANStart->click();
+        RunTicks(2);
+        EXPECT_EQ(CAN_RunState(), CanRunState::Paused);
+    });
+}
+
+TEST_F(CanOnAdapter, AFailedSetUpCommandEndsTheStart) {
+    adapter.replies["ATD1"] = "?";
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        TakeCommands();
+        window.BCANStart->click();
+        RunTicks(2);
+        ASSERT_TRUE(UntilIdle());
+        EXPECT_THAT(TakeCommands(), ElementsAre("ATCAF0", "ATD1"));
+        EXPECT_EQ(CAN_RunState(), CanRunState::Stopped);
+        EXPECT_EQ(window.BCANStart->text(), "Start");
+    });
+}
+
+TEST_F(CanOn29Bit, IdentifiersAndFilterArgumentsHaveEightDigits) {
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        TakeCommands();
+        window.BCANStart->click();
+        ASSERT_TRUE(UntilMonitoring());
+        EXPECT_THAT(TakeCommands(), ElementsAre("ATCAF0", "ATD1", "ATCF00000000", "ATCM00000000", "ATMA"));
+        EXPECT_EQ(Panel(window, 0), "CAN 29 bits");
+        adapter.Send("18DAF110 3 41 0D 32\r");
+        RunTicks(2);
+        ASSERT_EQ(Rows(window), 1);
+        EXPECT_THAT(Row(window, 0),
+                    ElementsAre(StartsWith("0.0"), "18DAF110", "3", "41", "0D", "32", "", "", "", "", ""));
+    });
+}
+
+// On a link that is not CAN the user chooses the bus; what follows uses its identifier width, not the link's.
+struct CanOnKwp : CanOnAdapter {
+    CanOnKwp() : CanOnAdapter(5) {}
+    void Choose(int option) {
+        dialogs.onForm["FCanBusSelect"] = [option](QDialog& window) {
+            auto& chooser = static_cast<TFCanBusSelect&>(window);
+            if (option >= 0)
+                chooser.RBOptions[static_cast<std::size_t>(option)]->setChecked(true);
+            chooser.BOK->click();
+        };
+    }
+};
+
+TEST_F(CanOnKwp, TheChosenBusSetsTheProtocolAndTheIdentifierWidth) {
+    Choose(1); // 29 bits, 500 kbaud
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        TakeCommands();
+        dialogs.messages.clear();
+        window.BCANStart->click();
+        ASSERT_TRUE(UntilMonitoring());
+        EXPECT_THAT(dialogs.Texts(),
+                    ElementsAre("You have to be connected in CAN bus protocol in order to use this function."));
+        EXPECT_THAT(dialogs.forms, Contains("FCanBusSelect"));
+        EXPECT_THAT(TakeCommands(), ElementsAre("ATSP7", "ATCAF0", "ATD1", "ATCF00000000", "ATCM00000000", "ATMA"));
+        EXPECT_EQ(OBD_Protocol(), 5u);
+        EXPECT_EQ(Panel(window, 0), "CAN 29 bits");
+        adapter.Send("18DAF110 2 01 02\r");
+        RunTicks(2);
+        ASSERT_EQ(Rows(window), 1);
+        EXPECT_EQ(Row(window, 0)[1], "18DAF110");
+        EXPECT_EQ(CAN_ErrorCount(), 0u);
+    });
+}
+
+TEST_F(CanOnKwp, OkWithoutAChoiceTakesTheFirstBus) {
+    Choose(-1);
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        TakeCommands();
+        window.BCANStart->click();
+        ASSERT_TRUE(UntilMonitoring());
+        EXPECT_THAT(TakeCommands(), ElementsAre("ATSP6", "ATCAF0", "ATD1", "ATCF000", "ATCM000", "ATMA"));
+        EXPECT_EQ(Panel(window, 0), "CAN 11 bits");
+    });
+}
+
+TEST_F(CanOnKwp, CancelInTheChooserSendsNothing) {
+    dialogs.onForm["FCanBusSelect"] = [](QDialog& window) { static_cast<TFCanBusSelect&>(window).BCancel->click(); };
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        TakeCommands();
+        window.BCANStart->click();
+        RunTicks(3);
+        EXPECT_TRUE(CAN_IsIdle());
+        EXPECT_THAT(TakeCommands(), IsEmpty());
+    });
+    // Closed by the window manager, the chooser answers as Cancel.
+    dialogs.onForm["FCanBusSelect"] = [](QDialog&) {};
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        window.BCANStart->click();
+        RunTicks(3);
+        EXPECT_TRUE(CAN_IsIdle());
+    });
+}
+
+struct CanWithoutLink : CanFixture {};
+
+TEST_F(CanWithoutLink, StartWithoutALinkWarnsAndStaysIdle) {
+    InAnalyser([&](TFCANalyser& window) {
+        RunTicks(2);
+        dialogs.messages.clear();
+        window.BCANStart->click();
+        RunTicks(2);
+        EXPECT_TRUE(CAN_IsIdle());
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, "Interface not connected");
+        EXPECT_EQ(dialogs.messages[0].style, DlgStyle::Warning);
+        EXPECT_EQ(window.BCANStart->text(), "Start");
+    });
+}
+
+} // namespace

@@ -1,0 +1,469 @@
+#include "chart_fixture.h"
+
+#include "core/session_log.h"
+
+#include <QApplication>
+
+namespace {
+
+constexpr const char* SixKeys[] = {"O-0C-0", "O-0D-0", "O-05-0", "O-04-0", "O-0F-0", "O-11-0"};
+constexpr const char* Combined = "010C0D05040F11";
+
+// The combined reply of the six PIDs on 11-bit CAN, in three frames: engine speed rpm x 4, then 50 km/h, 50 °C,
+// load 0x80, 24 °C and throttle 0x33.
+std::string CombinedReply(int rpm) {
+    const std::string speed = HEX_FromU32(static_cast<std::uint32_t>(rpm * 4), 4);
+    return "7E8 10 0E 41 0C " + speed.substr(0, 2) + ' ' + speed.substr(2) +
+           " 0D 32\r7E8 21 05 5A 04 80 0F 40 11\r7E8 22 33 00 00 00 00 00 00";
+}
+
+struct SixOnCan : CanChart {
+    SixOnCan() {
+        adapter.script = [this](const std::string& command) -> std::optional<std::string> {
+            if (command != Combined)
+                return std::nullopt;
+            const int rpm = rpms[answered++ % rpms.size()];
+            return CombinedReply(rpm) + "\r\r>";
+        };
+        for (std::uint8_t way = 0; way < 6; ++way)
+            ChooseKey(way, SixKeys[way]);
+    }
+
+    std::vector<int> rpms{800, 2000, 1500};
+    std::size_t answered = 0;
+};
+
+TEST_F(SixOnCan, SixParametersGoInOneCombinedRequestAndAreDecodedAndDrawn) {
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([&] { return CHT_MeasureCount() >= 3; }));
+    EXPECT_EQ(StartCaption(), "Pause");
+    EXPECT_TRUE(FChart->BChartStop->isEnabled());
+    EXPECT_FALSE(FChart->CBPids[0]->isEnabled());
+
+    for (const std::string& command : adapter.commands)
+        EXPECT_TRUE(command == Combined || command.starts_with("AT")) << command;
+    EXPECT_THAT(adapter.commands, Contains("ATSH7DF"));
+
+    // The third reply carried 1500 rpm; the others keep their values.
+    EXPECT_EQ(WayText(1), "1500 rpm");
+    EXPECT_EQ(WayText(2), "50 km/h");
+    EXPECT_EQ(WayText(3), "50 °C");
+    EXPECT_EQ(WayText(4), "50.2 %");
+    EXPECT_EQ(WayText(5), "24 °C");
+    EXPECT_EQ(WayText(6), "20.0 %");
+    for (int way = 1; way <= 6; ++way)
+        EXPECT_EQ(Panel(way + 1), WayText(way)) << way;
+
+    const ChtSlotStats rpm = CHT_GetSlotStats(0);
+    EXPECT_EQ(rpm.Valid, 1);
+    EXPECT_FLOAT_EQ(rpm.Min, 800);
+    EXPECT_FLOAT_EQ(rpm.Max, 2000);
+    EXPECT_FLOAT_EQ(CHT_GetSlotStats(1).Min, 50);
+    EXPECT_FLOAT_EQ(CHT_GetSlotStats(1).Max, 50);
+    EXPECT_EQ(CHT_GetSlotStats(6).Valid, 0);
+
+    // The status bar: elapsed time since the start of the cycle, and this and the mean request period.
+    const double elapsed = CHT_ElapsedSeconds();
+    EXPECT_EQ(Panel(0), ' ' + UTL_FormatFloat("0.00", elapsed) + " sec");
+    EXPECT_THAT(Panel(1), testing::MatchesRegex(" [0-9]+ ms  \\(Avr [0-9]+\\)"));
+    EXPECT_THAT(Panel(1), testing::EndsWith("(Avr " + UTL_FormatFloat("0", elapsed / 3 * 1000) + ")"));
+
+    // One point per way per tick, each reply drawn.
+    for (int way = 1; way <= 6; ++way)
+        EXPECT_EQ(Curve(way).size(), 3u) << way;
+    EXPECT_DOUBLE_EQ(Curve(1)[1].second, 2000);
+    EXPECT_EQ(FChart->Chart->Title(ChartPlot::Axis::Left), "Engine RPM");
+    EXPECT_EQ(FChart->Chart->Title(ChartPlot::Axis::Right), "Vehicle speed");
+}
+
+TEST_F(SixOnCan, StartPauseResumeAndStopFromTheButtons) {
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([&] { return answered >= 2; }));
+    FChart->BChartStart->click();
+    RunTicks(20);
+    EXPECT_EQ(StartCaption(), "Resume");
+    EXPECT_EQ(CHT_RunState(), ChtRunState::Paused);
+    const std::size_t whilePaused = answered;
+    RunTicks(50);
+    EXPECT_EQ(answered, whilePaused);
+
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([&] { return answered >= whilePaused + 2; }));
+    EXPECT_EQ(StartCaption(), "Pause");
+
+    adapter.commands.clear();
+    FChart->BChartStop->click();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(StartCaption(), "Start");
+    EXPECT_FALSE(FChart->BChartStop->isEnabled());
+    EXPECT_TRUE(FChart->CBPids[0]->isEnabled());
+    EXPECT_FALSE(CHT_RecordFileIsOpen());
+    // Nothing more is asked for; the remembered choice is the run's.
+    EXPECT_THAT(adapter.commands, Not(Contains(Combined)));
+    EXPECT_EQ(CHT_RememberedPid(5), *PARAM_FindByKey(ParamClass::CurrentData, "O-11-0"));
+}
+
+TEST_F(SixOnCan, TheRecordFileHoldsTheHeaderTheDataAndTheMarks) {
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([&] { return CHT_MeasureCount() >= 1; }));
+    FChart->BChartMark->click();
+    ASSERT_TRUE(RunUntil([&] { return CHT_MeasureCount() >= 2; }));
+    FChart->BChartMark->click();
+    FChart->BChartStop->click();
+    ASSERT_TRUE(RunUntilIdle());
+
+    const StringList lines = RecordLines();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "Time;Engine RPM;Vehicle speed;Coolant temperature;Calculated load value;"
+                        "Intake air temperature;Absolute Throttle sensor position");
+    EXPECT_EQ(lines[1], "Time;O-0C-0;O-0D-0;O-05-0;O-04-0;O-0F-0;O-11-0");
+    EXPECT_EQ(lines[2], "sec;rpm;km/h;°C;%;°C;%");
+    EXPECT_THAT(lines[3], testing::MatchesRegex("[0-9]+\\.[0-9]{3};800\\.00;50;50;50\\.2;24;20\\.0"));
+    EXPECT_EQ(lines[4], "<m> Mark1");
+    EXPECT_THAT(lines[5], testing::MatchesRegex("[0-9]+\\.[0-9]{3};2000\\.00;50;50;50\\.2;24;20\\.0"));
+    EXPECT_EQ(lines[6], "<m> Mark2");
+    // The marks sit on way 1's latest points, numbered from 1.
+    const auto& marks = Series(ChartPlot::MarkSeries).points;
+    std::vector<std::pair<double, QString>> labelled;
+    for (const ChartPlot::Point& point : marks) {
+        if (!point.IsNull())
+            labelled.emplace_back(point.y, point.label);
+    }
+    EXPECT_THAT(labelled, ElementsAre(std::pair{800.0, QString("1")}, std::pair{2000.0, QString("2")}));
+}
+
+TEST_F(CanChart, ARunWithOnlyTheFourthSlotWritesOneColumn) {
+    adapter.replies["010D"] = "7E8 03 41 0D 3C";
+    ChooseKey(3, "O-0D-0");
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([&] { return CHT_MeasureCount() >= 2; }));
+    FChart->BChartStop->click();
+    ASSERT_TRUE(RunUntilIdle());
+    const StringList lines = RecordLines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "Time;Vehicle speed");
+    EXPECT_EQ(lines[2], "sec;km/h");
+    EXPECT_THAT(lines[3], testing::EndsWith(";60"));
+    EXPECT_EQ(WayText(4), "60 km/h");
+    EXPECT_EQ(WayText(1), "");
+}
+
+// A failed exchange beeps and asks again; the run does not stop by itself.
+TEST_F(SixOnCan, AFailedRequestIsSentAgain) {
+    int silent = 2;
+    adapter.script = [&](const std::string& command) -> std::optional<std::string> {
+        if (command != Combined)
+            return std::nullopt;
+        if (silent-- > 0)
+            return "NO DATA\r\r>";
+        return CombinedReply(900) + "\r\r>";
+    };
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([&] { return CHT_MeasureCount() >= 1; }));
+    EXPECT_EQ(std::ranges::count(adapter.commands, std::string(Combined)), 3);
+    EXPECT_EQ(WayText(1), "900 rpm");
+}
+
+// The built-in simulated car answers on protocol 5 (K-line), where each parameter has its own request.
+struct SimulatedChart : ChartFixture {
+    SimulatedChart() {
+        dialogs.onForm["FSelectMake"] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
+        Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
+        Click("BConnect");
+        EXPECT_TRUE(RunUntil([&] { return form->BBDisconnect->isEnabled(); }, 200'000));
+        RunTicks(10);
+        dialogs.messages.clear();
+    }
+};
+
+TEST_F(SimulatedChart, SixParametersAreRequestedInTurnDecodedAndDrawn) {
+    dialogs.onForm["FChart"] = [&](QDialog&) {
+        RunTicks(3);
+        ASSERT_GT(FChart->CBPids[0]->count(), 10);
+        EXPECT_EQ(FChart->CBPids[0]->itemText(0), "Disabled");
+        EXPECT_EQ(FChart->CBStartTrig->itemText(0), "None");
+        for (std::uint8_t way = 0; way < 6; ++way)
+            ChooseKey(way, SixKeys[way]);
+        FChart->BChartStart->click();
+        // Each reply fills one way more: the slots are asked for one after the other.
+        for (int replies = 1; replies <= 6; ++replies) {
+            ASSERT_TRUE(RunUntil([&] { return CHT_MeasureCount() >= static_cast<std::uint32_t>(replies); }));
+            for (int way = 1; way <= 6; ++way)
+                EXPECT_EQ(WayText(way).empty(), way > replies) << replies << ' ' << way;
+        }
+        // The car's first answers: 0AF0 = 700 rpm, 05 km/h, 0x55 - 40 °C, load 0x12, 0x35 - 40 °C, 0x0A.
+        EXPECT_EQ(WayText(1), "700 rpm");
+        EXPECT_EQ(WayText(2), "5 km/h");
+        EXPECT_EQ(WayText(3), "45 °C");
+        EXPECT_EQ(WayText(4), "7.1 %");
+        EXPECT_EQ(WayText(5), "13 °C");
+        EXPECT_EQ(WayText(6), "3.9 %");
+        ASSERT_TRUE(RunUntil([&] { return CHT_MeasureCount() >= 12; }));
+        EXPECT_EQ(WayText(1), "2748 rpm");
+        EXPECT_FLOAT_EQ(CHT_GetSlotStats(0).Min, 700);
+        EXPECT_FLOAT_EQ(CHT_GetSlotStats(0).Max, 2748);
+        EXPECT_EQ(Curve(1).size(), 2u);
+        EXPECT_EQ(Curve(6).size(), 2u);
+        // A round-robin record line repeats the values of the slots that did not answer.
+        FChart->BChartStop->click();
+        ASSERT_TRUE(RunUntilIdle());
+        const StringList lines = RecordLines();
+        ASSERT_EQ(lines.size(), 3u + 12u);
+        EXPECT_THAT(lines[3 + 6], testing::EndsWith(";2748.00;5;45;7.1;13;3.9"));
+    };
+    Click("BBChart");
+    EXPECT_THAT(dialogs.forms, Contains("FChart"));
+    EXPECT_FALSE(FChart->isVisible());
+}
+
+// Closing the window during a run stops it and shows the result once, modally.
+TEST_F(SixOnCan, ClosingTheWindowDuringARunStopsItAndShowsTheResultOnce) {
+    int modal = 0;
+    int plain = 0;
+    CHT_SetResultWindow([&] { ++plain; },
+                        [&] {
+                            ++modal;
+                            EVQ_Post(EV_ChartResultClosed);
+                        });
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([&] { return CHT_MeasureCount() >= 1; }));
+    FChart->close();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(modal, 1);
+    EXPECT_EQ(plain, 0);
+    EXPECT_FALSE(CHT_RecordFileIsOpen());
+    CHT_SetResultWindow({}, {});
+}
+
+TEST_F(CanChart, RefusedStartsShowTheirMessagesAndChangeNothing) {
+    adapter.replies["010D"] = "7E8 03 41 0D 3C";
+    ChooseKey(0, "O-0D-0");
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([&] { return CHT_MeasureCount() >= 1; }));
+    FChart->BChartStop->click();
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_EQ(Curve(1).size(), 1u);
+
+    LOG_Open(false);
+    LOG_Start();
+    const auto refused = [&](const std::function<void()>& setUp, const char* message) {
+        dialogs.messages.clear();
+        setUp();
+        FChart->BChartStart->click();
+        RunTicks(2);
+        EXPECT_THAT(dialogs.Texts(), ElementsAre(message));
+        EXPECT_EQ(CHT_State(), 1);
+        // The chart, the value texts and the session log stay as they were.
+        EXPECT_EQ(Curve(1).size(), 1u);
+        EXPECT_EQ(WayText(1), "60 km/h");
+        EXPECT_EQ(CHT_RunState(), ChtRunState::Stopped);
+    };
+    refused(
+        [] {
+            ChooseKey(CHT_StopTriggerChooser, "O-0D-0");
+            FChart->EStopVal->setText("fast");
+        },
+        "Trigger stop condition is not correct");
+    refused(
+        [] {
+            FChart->CBStartTrig->setCurrentIndex(1);
+            FChart->EStartVal->clear();
+            FChart->EStopVal->clear();
+        },
+        "Trigger stop condition is not correct"); // both wrong: the stop trigger is read first
+    refused([] { FChart->CBStopTrig->setCurrentIndex(0); }, "Trigger start condition is not correct");
+    refused(
+        [] {
+            FChart->CBStartTrig->setCurrentIndex(0);
+            for (QComboBox* list : FChart->CBPids)
+                list->setCurrentIndex(0);
+        },
+        "Please choose at least one parameter ID to log!");
+    OBD_Request(1, 0x0D);
+    RunTicks(5);
+    EXPECT_THAT(SessionRecords(), Contains(StartsWith("<OR,")));
+
+    OBD_SetTransportState(TransportState::Closed);
+    refused([] {}, "Interface not connected");
+}
+
+TEST_F(CanChart, AStartTriggerWaitsInItsWindowAndAStopTriggerEndsTheRun) {
+    std::vector<int> speeds{10, 20, 31, 40, 55, 60, 70};
+    std::size_t next = 0;
+    adapter.script = [&](const std::string& command) -> std::optional<std::string> {
+        if (command != "010D")
+            return std::nullopt;
+        const int speed = speeds[std::min(next++, speeds.size() - 1)];
+        return "7E8 03 41 0D " + HEX_FromU32(static_cast<std::uint32_t>(speed), 2) + "\r\r>";
+    };
+    ChooseKey(0, "O-0D-0");
+    ChooseKey(CHT_StartTriggerChooser, "O-0D-0");
+    FChart->CBStartCI->setCurrentIndex(0); // >
+    FChart->EStartVal->setText("30");
+    ChooseKey(CHT_StopTriggerChooser, "O-0D-0");
+    FChart->CBStopCI->setCurrentIndex(1); // =>
+    FChart->EStopVal->setText("60");
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([&] { return FTriggerWait->LCurrValue->text() == "20 km/h"; }));
+    EXPECT_TRUE(FTriggerWait->isVisible());
+    EXPECT_EQ(FTriggerWait->LCondition->text(), "Vehicle speed > 30 km/h");
+    EXPECT_EQ(FTriggerWait->windowTitle(), "Triggers waiting");
+    EXPECT_EQ(CHT_MeasureCount(), 0u);
+
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_FALSE(FTriggerWait->isVisible());
+    EXPECT_EQ(CHT_RunState(), ChtRunState::Stopped);
+    // The trigger line at 0, then the run's samples up to the stop value.
+    const StringList lines = RecordLines();
+    ASSERT_EQ(lines.size(), 3u + 4u);
+    EXPECT_EQ(lines[3], "0.000;31");
+    EXPECT_THAT(lines[4], testing::EndsWith(";40"));
+    EXPECT_THAT(lines.back(), testing::EndsWith(";60"));
+    EXPECT_EQ(CHT_MeasureCount(), 3u);
+    EXPECT_EQ(next, 6u);
+}
+
+// However the run is stopped, the wait for its start trigger ends with it.
+TEST_F(CanChart, StoppingDuringTheTriggerWaitClosesItsWindow) {
+    adapter.replies["010D"] = "7E8 03 41 0D 05";
+    ChooseKey(0, "O-0D-0");
+    ChooseKey(CHT_StartTriggerChooser, "O-0D-0");
+    FChart->EStartVal->setText("100");
+    for (const bool byCancel : {false, true}) {
+        FChart->BChartStart->click();
+        RunTicks(20);
+        ASSERT_TRUE(FTriggerWait->isVisible());
+        (byCancel ? static_cast<QAbstractButton*>(FTriggerWait->BCancel) : FChart->BChartStop)->click();
+        ASSERT_TRUE(RunUntilIdle());
+        EXPECT_FALSE(FTriggerWait->isVisible()) << byCancel;
+        EXPECT_EQ(CHT_MeasureCount(), 0u);
+    }
+}
+
+// A trigger request that fails is only asked again: a parameter request sent in its place would have its reply taken
+// for the trigger's.
+TEST_F(CanChart, AFailedTriggerRequestIsAskedAgainAlone) {
+    int silent = 2;
+    adapter.script = [&](const std::string& command) -> std::optional<std::string> {
+        if (command == "010D")
+            return silent-- > 0 ? "NO DATA\r\r>" : "7E8 03 41 0D 50\r\r>";
+        return std::nullopt;
+    };
+    ChooseKey(0, "O-0C-0");
+    ChooseKey(CHT_StartTriggerChooser, "O-0D-0");
+    FChart->EStartVal->setText("70");
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([&] { return FTriggerWait->LCurrValue->text() == "80 km/h"; }));
+    StringList requests;
+    for (const std::string& command : adapter.commands) {
+        if (!command.starts_with("AT"))
+            requests.push_back(command);
+    }
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_THAT(std::vector(requests.begin(), requests.begin() + 3), ElementsAre("010D", "010D", "010D"));
+    FChart->BChartStop->click();
+    ASSERT_TRUE(RunUntilIdle());
+}
+
+struct PerformanceTests : CanChart {
+    struct Controls {
+        std::string startTrigger, startKind, startValue, stopTrigger, stopKind, stopValue, way1, way2, way5;
+        bool operator==(const Controls&) const = default;
+    };
+
+    static Controls Read() {
+        return {CHT_ChooserText(8),  CHT_ChooserText(12), CHT_ChooserText(10), CHT_ChooserText(9), CHT_ChooserText(13),
+                CHT_ChooserText(11), CHT_ChooserText(0),  CHT_ChooserText(1),  CHT_ChooserText(4)};
+    }
+};
+
+void PrintTo(const PerformanceTests::Controls& c, std::ostream* out) {
+    *out << c.startTrigger << '|' << c.startKind << '|' << c.startValue << '|' << c.stopTrigger << '|' << c.stopKind
+         << '|' << c.stopValue << '|' << c.way1 << '|' << c.way2 << '|' << c.way5;
+}
+
+TEST_F(PerformanceTests, TheEightButtonsSetUpTheirRuns) {
+    const std::string speed = Item("O-0D-0");
+    const std::string distance = Item("C-0D-0");
+    const std::string coolant = Item("O-05-0");
+    const struct {
+        bool imperial;
+        const char* button;
+        const char* caption;
+        Controls controls;
+    } cases[] = {
+        {false, "SBDA_0_100", "0-100 kph", {speed, ">", "0", speed, "=>", "100", speed, "", coolant}},
+        {false, "SBDA_80_120", "80-120 kph", {speed, "=>", "80", speed, "=>", "120", speed, "", coolant}},
+        {false, "SBDA_400m", "400m DA", {distance, ">", "0", distance, "=>", "0.400", distance, "", coolant}},
+        {false, "SBDA_1000m", "1000m DA", {distance, ">", "0", distance, "=>", "1.000", distance, "", coolant}},
+        {true, "SBDA_0_100", "0-60 mph", {speed, ">", "0", speed, "=>", "60", speed, "", coolant}},
+        {true, "SBDA_80_120", "30-70 mph", {speed, "=>", "30", speed, "=>", "70", speed, "", coolant}},
+        {true, "SBDA_400m", "1/8 mile", {distance, ">", "0", distance, "=>", "0.125", distance, "", coolant}},
+        {true, "SBDA_1000m", "1/4 mile", {distance, ">", "0", distance, "=>", "0.25", distance, "", coolant}},
+    };
+    for (const auto& test : cases) {
+        PREFS_SetUnit(test.imperial ? 1 : 0);
+        FChart->hide();
+        FChart->show();
+        ChooseKey(1, "O-0C-0");
+        ChooseKey(4, "O-05-0");
+        auto* button = Find<QToolButton>(*FChart, test.button);
+        EXPECT_EQ(button->text().toStdString(), test.caption);
+        button->click();
+        EXPECT_EQ(Read(), test.controls) << test.caption;
+    }
+    PREFS_SetUnit(0);
+    FChart->SB_Trigger_None->click();
+    EXPECT_EQ(CHT_ChooserIndex(8), 0);
+    EXPECT_EQ(CHT_ChooserIndex(13), 0);
+    EXPECT_EQ(CHT_ChooserText(11), "");
+}
+
+TEST_F(PerformanceTests, WithoutTheVehicleSpeedTheyWarnAndChangeNothing) {
+    ECU_ResetAll();
+    ECU_SetSupportBits(0x7E8, 1, ECU_CurrentDataClass, 0, "80000000");
+    ECU_SelectByHeader(0x7E8);
+    const Controls before = Read();
+    for (const char* button : {"SBDA_0_100", "SBDA_400m"})
+        Find<QToolButton>(*FChart, button)->click();
+    EXPECT_EQ(Read(), before);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].caption, "Quenvar - Warning");
+    EXPECT_EQ(dialogs.messages[0].text, "PID 0x0D (vehicle speed) not supported.Can not support this function");
+}
+
+// The CAN analyser hands its signals to the chart in this mode.
+TEST_F(CanChart, APausedSignalRunStopsAsARunningOneDoes) {
+    std::array<std::uint16_t, 6> charted{9, 9, 9, 9, 9, 9};
+    CHT_SetSignalSource({.count = [] { return 3u; },
+                         .defined = [](std::uint32_t k) { return k != 1; },
+                         .name = [](std::uint32_t k) { return "Signal " + std::to_string(k); },
+                         .unitOfSlot = [](std::uint16_t) { return std::string("bar"); },
+                         .setChartSignals = [&](const auto& signals) { charted = signals; }});
+    EVQ_Post(EV_ChartSignalMode);
+    RunTicks(2);
+    EXPECT_EQ(CHT_State(), 11);
+    EXPECT_EQ(FChart->CBPids[0]->count(), 3); // "Disabled" and the two defined signals
+    FChart->CBPids[0]->setCurrentIndex(2);
+    FChart->BChartStart->click();
+    RunTicks(2);
+    EXPECT_EQ(charted[0], 2);
+    CHT_AddSample(0, 12.5f, 1.25f, 2);
+    RunTicks(1);
+    EXPECT_EQ(WayText(1), "1.25 bar");
+    FChart->BChartStart->click();
+    RunTicks(2);
+    EXPECT_EQ(CHT_State(), 13);
+    adapter.commands.clear();
+    FChart->BChartStop->click();
+    RunTicks(1);
+    EXPECT_EQ(CHT_State(), 14);
+    RunTicks(5);
+    EXPECT_EQ(CHT_State(), 11);               // the result seen, back to the signal mode's idle state
+    EXPECT_THAT(adapter.commands, IsEmpty()); // no header sent to a monitoring adapter
+    EXPECT_EQ(charted, (std::array<std::uint16_t, 6>{}));
+    EXPECT_EQ(RecordLines().size(), 1u);
+    CHT_SetSignalSource({});
+}
+
+} // namespace
