@@ -8,6 +8,7 @@
 #include "core/translation.h"
 #include "core/version.h"
 #include "report/report_data.h"
+#include "report/report_wizard.h"
 #include "ui/FRM_Main.h"
 
 #include <QAction>
@@ -156,7 +157,7 @@ TFReportGenerate* RPT_GenerateForm() {
 void RPT_ShowGenerateForm() {
     if (!form)
         form = new TFReportGenerate(MainForm);
-    form->show();
+    RPT_ShowPage(*form);
 }
 
 void RPT_FormStart() {

@@ -13,6 +13,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 namespace {
