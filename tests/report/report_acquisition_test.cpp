@@ -253,18 +253,35 @@ TEST_F(ScriptedReport, PendingCodesOfACanReplyLongerThanItsCountAreCutAndLogged)
     EXPECT_TRUE(RPT_Data(0)->Dtcs.empty());
 }
 
-TEST_F(ScriptedReport, OnBoardResultsOfTheOtherProtocolsCompareWithTheirLimit) {
+TEST_F(ScriptedReport, TestResultsOfTheOtherProtocolsCompareWithTheirLimits) {
     Use(3);
-    ECU_SetSupportBits(0x10, 1, ECU_CurrentDataClass, 0x00, "80000000");
+    ECU_SetSupportBits(0x10, 1, ECU_CurrentDataClass, 0x00, "80002000");
+    ECU_SetO2Layout(0x10, ECU_TwoBankLayoutPid, 0x01);
+    ECU_SetSupportBits(0x10, 1, 10, 0x00, "83000000"); // TIDs 01, 07 and 08
     ECU_SetSupportBits(0x10, 1, 5, 0x00, "C0000000");
     ECU_SelectByHeader(0x10);
     adapter.replies["0101"] = "48 6B 10 41 01 00 07 E5 00 CC";
+    adapter.replies["050101"] = "48 6B 10 45 01 01 56 CC";
+    adapter.replies["050701"] = "48 6B 10 45 07 01 40 10 30 CC";
+    adapter.replies["050801"] = "48 6B 10 45 08 01 20 10 30 CC";
     adapter.replies["0601"] = "48 6B 10 46 01 81 00 10 00 20 CC";
     adapter.replies["0602"] = "48 6B 10 46 02 01 00 10 00 20 CC";
     TReportConfig config = AllSections({0x10});
-    config.IsDtcScanned = config.IsPendingDtcScanned = config.IsMode5Scanned = 0;
+    config.IsDtcScanned = config.IsPendingDtcScanned = 0;
     Acquire(config);
     const TReportData& data = *RPT_Data(0);
+
+    // Service 05: a value alone leaves its limits and result blank; a value above its maximum fails.
+    EXPECT_THAT(data.O2SensorNames, ElementsAre("1: Bank 1 Sensor 1"));
+    ASSERT_EQ(data.O2RowCount, 4);
+    EXPECT_EQ(data.O2Rows[0]->Tid, "PID");
+    EXPECT_EQ(data.O2Rows[1]->Min, " ");
+    EXPECT_EQ(data.O2Rows[1]->Result, " ");
+    EXPECT_EQ(data.O2Rows[2]->Result, "No");
+    EXPECT_EQ(data.O2Rows[3]->Result, "Yes");
+    // Only on CAN does a sensor fall back on its monitor: 0601 is asked once, by the on-board section.
+    EXPECT_EQ(std::count(adapter.commands.begin(), adapter.commands.end(), "0601"), 1);
+
     ASSERT_EQ(data.Mode6RowCount, 3u);
     EXPECT_THAT(Columns(*data.Mode6Rows[0]),
                 ElementsAre("TID", "CID", "Description", "Value", "Min", "Max", "Units", "Result"));
