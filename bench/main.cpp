@@ -1,6 +1,7 @@
 // Measures what the program's speed depends on. Run by hand: build/app/quenvar_bench, or with "link" for the link's
 // idle cost and reply delay alone (link_bench.cpp), or with "chart" for the chart's sampling rate (chart_bench.cpp),
-// or with "can" for the CAN monitor (can_monitor.cpp).
+// or with "can" for the CAN monitor (can_monitor.cpp), or "replay" for opening and stepping a large chart record
+// file (replay_bench.cpp).
 #include "core/event_queue.h"
 #include "core/scheduler.h"
 #include "link/obd_link.h"
@@ -131,6 +132,7 @@ void BENCH_Link(TMainForm& form);
 void MeasureLiveCycle(TMainForm& form); // live_cycle.cpp
 void BENCH_Chart(TMainForm& form);
 void MeasureCanMonitor(TMainForm& form); // can_monitor.cpp
+void BENCH_Replay(TMainForm& form); // replay_bench.cpp
 
 int main(int argc, char** argv) {
     const QTemporaryDir home;
@@ -156,6 +158,10 @@ int main(int argc, char** argv) {
         BENCH_Link(*form);
         return 0;
     }
+    if (argc > 1 && std::string_view(argv[1]) == "replay") {
+        BENCH_Replay(*form);
+        return 0;
+    }
     if (argc > 1 && std::string_view(argv[1]) == "chart") {
         BENCH_Chart(*form);
         return 0;
@@ -176,6 +182,7 @@ int main(int argc, char** argv) {
     OBD_CloseLink();
     BENCH_Link(*form);
     BENCH_Chart(*form);
+    BENCH_Replay(*form);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

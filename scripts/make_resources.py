@@ -490,6 +490,11 @@ def glyphs():
         ],
         "STOP_ICON": [rect(2, 2, 12, 12, RED, rx=1.5)],
         "CHART_START": [shape("M3.5 2 L13.5 8 L3.5 14 Z", GREEN, **pen(GREEN))],
+        # Shown while a run goes on, on the button that pauses it.
+        "CHART_RESUME": [rect(3, 2, 3.5, 12, AMBER, rx=0.75), rect(9.5, 2, 3.5, 12, AMBER, rx=0.75)],
+        "CLOSE_ICON": [
+            rect(1, 1, 14, 14, STEEL, rx=2), line("M5 5 L11 11 M11 5 L5 11", WHITE, 2),
+        ],
     }
     for name, parts in drawings.items():
         yield f"RC_{name}", svg(16, 16, *parts)

@@ -23,6 +23,7 @@ struct Scheduler {
 } scheduler;
 
 bool fastPollSwitch = false;
+SCH_Job whileHeld;
 
 bool MayRun() {
     return SCH_IsEnabled() && !scheduler.running;
@@ -31,6 +32,11 @@ bool MayRun() {
 void Run(const std::vector<SCH_Job>& jobs) {
     for (const SCH_Job& job : jobs)
         job();
+}
+
+void RunWhileHeld() {
+    if (whileHeld)
+        whileHeld();
 }
 
 void SCH_ShowTimings() {
@@ -59,6 +65,11 @@ void SCH_SplashDelay() {
 void SCH_Reset(SCH_Jobs jobs) {
     scheduler = {};
     scheduler.jobs = std::move(jobs);
+    whileHeld = {};
+}
+
+void SCH_SetWhileHeld(SCH_Job job) {
+    whileHeld = std::move(job);
 }
 
 void SCH_Disable() {
@@ -88,8 +99,10 @@ bool SCH_IsFastPollEnabled() {
 }
 
 void SCH_Tick() {
-    if (!MayRun())
+    if (!MayRun()) {
+        RunWhileHeld();
         return;
+    }
     scheduler.running = true;
     const std::uint64_t startUs = TMR_NowUs();
 
@@ -111,6 +124,8 @@ void SCH_Tick() {
 void SCH_Tick100ms() {
     if (MayRun())
         Run(scheduler.jobs.every100ms);
+    else
+        RunWhileHeld();
 }
 
 bool SCH_FastLinkPoll() {

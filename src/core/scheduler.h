@@ -29,6 +29,9 @@ void SCH_InitTimeBase();
 void SCH_SplashDelay();
 // Installs the jobs and leaves the scheduler paused until one SCH_Enable. The fast-poll switch keeps its value.
 void SCH_Reset(SCH_Jobs jobs);
+// What the ticks run instead while they cannot run the jobs: the scheduler paused, or held by a window that one of the
+// jobs has opened. SCH_Reset removes it.
+void SCH_SetWhileHeld(SCH_Job job);
 
 // Pauses nest: the scheduler runs again when every SCH_Disable has had its SCH_Enable.
 void SCH_Disable();
@@ -49,7 +52,8 @@ void SCH_EnableFastPoll();
 void SCH_DisableFastPoll();
 bool SCH_IsFastPollEnabled();
 
-// None of the three runs inside another, even from the event loop of a window that a task has opened.
+// None of the three runs inside another, even from the event loop of a window that a task has opened. The two ticks
+// run the job of SCH_SetWhileHeld instead.
 void SCH_Tick();
 void SCH_Tick100ms();
 // False when it did not poll: paused, inside a tick or another poll, or switched off.

@@ -13,6 +13,7 @@
 #include "link/script_player.h"
 #include "link/self_test.h"
 #include "link/simulated_adapter.h"
+#include "livedata/chart_replay.h"
 #include "livedata/chart_task.h"
 #include "livedata/consumption.h"
 #include "report/report_acquisition.h"
@@ -93,7 +94,9 @@ void SCH_InitTasks() {
                   CAN_Step, RPL_Step, ATS_Step, DREC_Step, RPT_StepAcquisition, ADT_Step, OBD_StepRawMachine},
         .linkPoll = OBD_LinkPoll,
         .afterPoll = {DEM_Step},
-        .everySixth = {SCH_RefreshStatusBar, DEVF_ShowSchedulerTimings},
+        .everySixth = {SCH_RefreshStatusBar, CHT_ReplayTick, DEVF_ShowSchedulerTimings},
         .every100ms = {CAN_ShowRate, DEM_MonitorTick},
     });
+    // A unit opened in a diagnostic session keeps it while a window holds the tasks.
+    SCH_SetWhileHeld(OBD_KeepAliveWhileHeld);
 }

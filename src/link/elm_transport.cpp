@@ -64,6 +64,7 @@ struct Session {
 } session;
 
 TransportState state = TransportState::Closed;
+bool polling = false; // a window that the poll opens must not read under it
 HeadersMode headersMode = HeadersMode::NotSet;
 std::string rawText;
 MonitorCallback monitorCallback;
@@ -427,11 +428,26 @@ void ELM_Reset() {
 }
 
 void ELM_Poll() {
+    polling = true;
     // Reading comes first: a reply that arrived while a dialog held the scheduler is no time-out.
     if (state != TransportState::Closed)
         ReadWaitingBytes();
     CheckTimeout();
     KeepAlive();
+    polling = false;
+}
+
+void ELM_KeepAliveWhileHeld() {
+    if (polling || state == TransportState::Closed)
+        return;
+    polling = true;
+    if (session.current.id == CMD_KeepAlive) {
+        ReadWaitingBytes();
+        CheckTimeout();
+    } else {
+        KeepAlive();
+    }
+    polling = false;
 }
 
 TransportState ELM_State() {

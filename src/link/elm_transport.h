@@ -47,6 +47,9 @@ bool ELM_RawTextTimedOut();
 
 // Sent whenever the link has been quiet for the period; 0 stops it. Without a text the previous one stays.
 void ELM_SetKeepAlive(std::uint32_t periodMs, std::optional<std::string_view> text);
+// The keep-alive alone, while a window holds the scheduler: a unit in a diagnostic session must not drop out of it
+// while the user chooses. Nothing else is read or sent, no event is posted, and nothing runs inside ELM_Poll.
+void ELM_KeepAliveWhileHeld();
 
 // The records of the last vehicle request.
 std::uint8_t ELM_ResponseCount();

@@ -95,6 +95,7 @@ inline bool OBD_RawTextTimedOut() { return ELM_RawTextTimedOut(); }
 inline void OBD_SetKeepAlive(std::uint32_t periodMs, std::optional<std::string_view> text = std::nullopt) {
     ELM_SetKeepAlive(periodMs, text);
 }
+inline void OBD_KeepAliveWhileHeld() { ELM_KeepAliveWhileHeld(); }
 inline std::uint8_t OBD_ResponseCount() { return ELM_ResponseCount(); }
 inline bool OBD_GetResponse(std::uint8_t index, EcuResponse& response) { return ELM_GetResponse(index, response); }
 inline bool OBD_GetResponseFrom(std::uint16_t header, EcuResponse& response) {

@@ -7,10 +7,12 @@
 #include "core/settings_store.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
+#include "livedata/FRM_ChartEnd.h"
 #include "livedata/FRM_PIDSelect.h"
 #include "livedata/FRM_WaitTrigger.h"
 #include "livedata/chart_plot.h"
 #include "livedata/chart_record.h"
+#include "livedata/chart_replay.h"
 #include "livedata/chart_task.h"
 #include "platform/text_codec.h"
 #include "platform/widgets.h"
@@ -23,12 +25,15 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
@@ -47,7 +52,7 @@ constexpr int MaxSize = 8192; // keeps a damaged value from asking for an enormo
 
 // The series of ways 1 to 6; Series5 holds the marks and Series6 the replay cursor.
 constexpr int WaySeries[CHT_SlotCount] = {0, 1, 2, 3, 6, 7};
-constexpr int CursorSeries = 5;
+constexpr int CursorSeries = ChartPlot::CursorSeries;
 constexpr std::uint32_t WayColors[CHT_SlotCount] = {0x0000FF, 0x008000, 0xFF0000, 0x800080, 0xFF00FF, 0x808080};
 
 struct PendingSample {
@@ -213,6 +218,8 @@ void TFChart::BuildControls() {
     PCChart->addTab(TSRecord, TabCaption(536));
     PCChart->addTab(TSTriggers, TabCaption(537));
     PCChart->addTab(TSCalculation, TabCaption(538));
+    TSChartReplay = PLT_Named<QWidget>("TSChartReplay");
+    PCChart->addTab(TSChartReplay, TabCaption(539));
     PCChart->tabBar()->installEventFilter(this);
 
     // The ways.
@@ -359,6 +366,8 @@ void TFChart::BuildControls() {
     calculation->addWidget(calc1);
     calculation->addWidget(calc2);
 
+    BuildReplayControls();
+
     Chart = PLT_Named<ChartPlot>("Chart");
     Chart->SetRange(Axis::Bottom, 0, 30);
     for (const Axis axis : {Axis::Left, Axis::Right}) {
@@ -385,6 +394,8 @@ void TFChart::BuildControls() {
     auto* bevel = PLT_Named<QFrame>("Bevel11");
     bevel->setFrameShape(QFrame::HLine);
     page->addWidget(bevel);
+    page->addWidget(PReplay);
+    page->addWidget(BReplay);
     page->addWidget(PCChart);
     page->addWidget(Chart, 1);
     page->addWidget(SBChart);
@@ -410,6 +421,91 @@ void TFChart::BuildControls() {
     connect(SBDA_80_120, &QToolButton::clicked, this, &TFChart::SBDA_80_120Click);
     connect(SBDA_400m, &QToolButton::clicked, this, &TFChart::SBDA_400mClick);
     connect(SBDA_1000m, &QToolButton::clicked, this, &TFChart::SBDA_1000mClick);
+}
+
+void TFChart::BuildReplayControls() {
+    // The replay panel, under the bar of buttons while a record is replayed.
+    PReplay = PLT_Named<QWidget>("PReplay");
+    PReplay->setFixedHeight(30);
+    PReplay->setAutoFillBackground(true);
+    PLT_SetColor(PReplay, QPalette::Window, 0x646464);
+    PLT_SetColor(PReplay, QPalette::ButtonText, 0xFFFFFF);
+    SBClose = NewSpeedButton("SBClose", Text(37));
+    SBClose->setIcon(RES_LoadGlyph("RC_CLOSE_ICON"));
+    SBReplayStart = NewSpeedButton("SBReplayStart", QString::fromUtf8("|\u25C0"));
+    SBReplayPrev = NewSpeedButton("SBReplayPrev", QString::fromUtf8("\u25C0"));
+    SBReplayNext = NewSpeedButton("SBReplayNext", QString::fromUtf8("\u25B6"));
+    SBReplayEnd = NewSpeedButton("SBReplayEnd", QString::fromUtf8("\u25B6|"));
+    TBReplayScrool = PLT_Named<QSlider>("TBReplayScrool");
+    TBReplayScrool->setOrientation(Qt::Horizontal);
+    TBReplayScrool->setTickPosition(QSlider::NoTicks);
+    TBReplayScrool->setRange(0, 0);
+    auto* replayBar = new QHBoxLayout(PReplay);
+    replayBar->setContentsMargins(4, 2, 4, 2);
+    for (QToolButton* button : {SBClose, SBReplayStart, SBReplayPrev, SBReplayNext, SBReplayEnd})
+        replayBar->addWidget(button);
+    replayBar->addWidget(TBReplayScrool, 1);
+    BReplay = PLT_Named<QFrame>("BReplay");
+    BReplay->setFrameShape(QFrame::HLine);
+
+    // The replay tab: open and close, the file, and the statistics of its series.
+    BBCHTOpen = PLT_Named<QPushButton>("BBCHTOpen", Text(666));
+    BBCHTOpen->setIcon(RES_LoadGlyph("RC_OPEN_ICON"));
+    BBCHTClose = PLT_Named<QPushButton>("BBCHTClose", Text(37));
+    BBCHTClose->setIcon(RES_LoadGlyph("RC_CLOSE_ICON"));
+    GBReplayFile = PLT_Named<QGroupBox>("GBReplayFile", " " + Text(80) + " ");
+    LFileName = PLT_Named<QLabel>("LFileName");
+    LFileSize = PLT_Named<QLabel>("LFileSize");
+    LFileDate = PLT_Named<QLabel>("LFileDate");
+    auto* fileBox = new QVBoxLayout(GBReplayFile);
+    fileBox->setContentsMargins(6, 2, 6, 2);
+    for (QLabel* label : {LFileName, LFileSize, LFileDate})
+        fileBox->addWidget(label);
+    fileBox->addStretch();
+    GBReplayStats = PLT_Named<QGroupBox>("GBReplayStats", " " + Text(421) + " ");
+    SGReplayStats = PLT_Named<QTableWidget>("SGReplayStats");
+    SGReplayStats->setColumnCount(5);
+    SGReplayStats->setRowCount(5);
+    SGReplayStats->horizontalHeader()->hide();
+    SGReplayStats->verticalHeader()->hide();
+    SGReplayStats->horizontalHeader()->setDefaultSectionSize(90);
+    SGReplayStats->verticalHeader()->setMinimumSectionSize(1);
+    SGReplayStats->verticalHeader()->setDefaultSectionSize(16);
+    SGReplayStats->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGReplayStats->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGReplayStats->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SGReplayStats->setSelectionMode(QAbstractItemView::NoSelection);
+    SGReplayStats->setFocusPolicy(Qt::NoFocus);
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 5; ++column)
+            SGReplayStats->setItem(row, column, new QTableWidgetItem);
+    }
+    for (int row = 1; row <= 4; ++row)
+        SGReplayStats->item(row, 0)->setText(Text(545 + row));  // "Bank 1" to "Bank 4"
+    static constexpr std::int32_t Headers[] = {40, 41, 42, 43}; // "Samples", "Min", "Max", "Avr"
+    for (int column = 1; column <= 4; ++column)
+        SGReplayStats->item(0, column)->setText(Text(Headers[column - 1]));
+    auto* statsBox = new QVBoxLayout(GBReplayStats);
+    statsBox->setContentsMargins(6, 2, 6, 2);
+    statsBox->addWidget(SGReplayStats);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(BBCHTOpen);
+    buttons->addWidget(BBCHTClose);
+    buttons->addStretch();
+    auto* replayPage = new QHBoxLayout(TSChartReplay);
+    replayPage->setContentsMargins(4, 2, 4, 2);
+    replayPage->addLayout(buttons);
+    replayPage->addWidget(GBReplayFile, 1);
+    replayPage->addWidget(GBReplayStats, 2);
+
+    connect(BBCHTOpen, &QPushButton::clicked, this, &TFChart::BBCHTOpenClick);
+    connect(BBCHTClose, &QPushButton::clicked, this, &TFChart::SBCloseClick);
+    connect(SBClose, &QToolButton::clicked, this, &TFChart::SBCloseClick);
+    connect(SBReplayStart, &QToolButton::clicked, this, &TFChart::SBReplayStartClick);
+    connect(SBReplayPrev, &QToolButton::clicked, this, &TFChart::SBReplayPrevClick);
+    connect(SBReplayNext, &QToolButton::clicked, this, &TFChart::SBReplayNextClick);
+    connect(SBReplayEnd, &QToolButton::clicked, this, &TFChart::SBReplayEndClick);
+    connect(TBReplayScrool, &QSlider::valueChanged, this, &TFChart::TBReplayScroolChange);
 }
 
 void TFChart::ReadSettings() {
@@ -446,6 +542,7 @@ void TFChart::ReadSettings() {
     SetListIndex(CBLineWidth, lineWidth);
     CBLineWidthChange();
 
+    CHT_LeaveReplayMode();
     SBHideBand->show();
     SBShowBand->hide();
     FormResize();
@@ -623,6 +720,8 @@ void TFChart::CBChartDurationChange() {
     static constexpr std::int32_t Seconds[] = {10, 20, 30, 60, 120, 180, 600, 1800, 3600};
     const int index = CBChartDuration->currentIndex();
     chartDuration = index >= 0 && index < 9 ? Seconds[index] : 30;
+    if (CHT_GetReplayFlag() == 1)
+        CHT_ReplayShow(static_cast<std::uint32_t>(TBReplayScrool->value()), 1);
 }
 
 void TFChart::CBHorizGridClick() {
@@ -723,6 +822,7 @@ void CHT_CreateWindows() {
     auto* chart = new TFChart();
     new TFTriggerWait(chart);
     new TFPIDSelect(chart);
+    new TFChartInfo(chart);
 }
 
 std::int32_t CHT_ChartDuration() {
@@ -936,6 +1036,12 @@ void CHT_SetControlLock(std::uint8_t unlock, std::uint8_t replay) {
     for (QWidget* control : setUp)
         control->setEnabled(unlock != 0);
     form.CBChartDuration->setEnabled(unlock != 0 || replay != 0);
+    form.BBCHTOpen->setEnabled(unlock != 0 || replay != 0);
+    form.BBCHTClose->setEnabled(unlock != 0 || replay != 0);
+    if (unlock == 0) {
+        form.PReplay->setVisible(replay != 0);
+        form.BReplay->setVisible(replay != 0);
+    }
 }
 
 void CHT_OnPause() {}
@@ -969,4 +1075,153 @@ void CHT_ShowResultWindowModal() {
         showResultModal();
     else
         EVQ_Post(EV_ChartResultClosed);
+}
+
+// The replay view
+
+void TFChart::BBCHTOpenClick() {
+    CHT_OpenRecord();
+}
+
+void TFChart::SBCloseClick() {
+    CHT_LeaveReplayMode();
+}
+
+void TFChart::SBReplayStartClick() {
+    TBReplayScrool->setValue(TBReplayScrool->minimum());
+    CHT_ReplayShow(static_cast<std::uint32_t>(TBReplayScrool->value()), 1);
+}
+
+void TFChart::SBReplayPrevClick() {
+    if (TBReplayScrool->minimum() < TBReplayScrool->value()) {
+        TBReplayScrool->setValue(TBReplayScrool->value() - 1);
+        CHT_ReplayShow(static_cast<std::uint32_t>(TBReplayScrool->value()), 0);
+    }
+}
+
+void TFChart::SBReplayNextClick() {
+    if (TBReplayScrool->maximum() > TBReplayScrool->value()) {
+        TBReplayScrool->setValue(TBReplayScrool->value() + 1);
+        CHT_ReplayShow(static_cast<std::uint32_t>(TBReplayScrool->value()), 0);
+    }
+}
+
+void TFChart::SBReplayEndClick() {
+    TBReplayScrool->setValue(TBReplayScrool->maximum());
+    CHT_ReplayShow(static_cast<std::uint32_t>(TBReplayScrool->value()), 1);
+}
+
+void TFChart::TBReplayScroolChange() {
+    CHT_ReplayShow(static_cast<std::uint32_t>(TBReplayScrool->value()), 0);
+}
+
+void CHT_EnterReplayMode() {
+    CHT_SetReplayFlag(1);
+    if (!FChart)
+        return;
+    FChart->PReplay->show();
+    FChart->BReplay->show();
+    FChart->Chart->SetZoomAndPan(true);
+    CHT_SetControlLock(0, 1);
+    FChart->PCChart->setCurrentWidget(FChart->TSData);
+}
+
+void CHT_LeaveReplayMode() {
+    CHT_SetReplayFlag(0);
+    if (FChart) {
+        FChart->PReplay->hide();
+        FChart->BReplay->hide();
+        FChart->Chart->SetZoomAndPan(false);
+    }
+    CHT_SetControlLock(1, 0);
+    CHT_ShowReplayFileName("");
+    CHT_ShowReplayFileSize("");
+    CHT_ShowReplayFileDate("");
+    CHT_ClearStatsGrid();
+    for (std::uint8_t way = 1; way <= CHT_SlotCount; ++way)
+        CHT_SetWayText(way, "");
+    CHT_ClearDisplay();
+    CHT_ListPids();
+}
+
+void CHT_ReplaySetLength(std::uint32_t last) {
+    if (!FChart)
+        return;
+    // A value change would show a sample by itself; the two shows below are forced.
+    const QSignalBlocker quiet(FChart->TBReplayScrool);
+    const int position = static_cast<int>(std::min<std::uint32_t>(last, CHT_MaxReplaySamples));
+    FChart->TBReplayScrool->setMaximum(position);
+    FChart->TBReplayScrool->setValue(position);
+    if (last > 0)
+        CHT_ReplayShow(last - 1, 1);
+    CHT_ReplayShow(last, 1);
+}
+
+void CHT_ShowReplayFileName(const std::string& text) {
+    if (FChart)
+        FChart->LFileName->setText(ToQt(text));
+}
+
+void CHT_ShowReplayFileSize(const std::string& text) {
+    if (FChart)
+        FChart->LFileSize->setText(ToQt(text));
+}
+
+void CHT_ShowReplayFileDate(const std::string& text) {
+    if (FChart)
+        FChart->LFileDate->setText(ToQt(text));
+}
+
+void CHT_SetStatsCell(std::uint16_t row, std::uint16_t column, const std::string& text) {
+    // The grid shows the first four ways; the cells of ways 5 and 6 have no place in it.
+    if (!FChart || row >= FChart->SGReplayStats->rowCount() || column >= FChart->SGReplayStats->columnCount())
+        return;
+    FChart->SGReplayStats->item(row, column)->setText(ToQt(text));
+}
+
+void CHT_DrawReplayCursor(float t, std::uint8_t force) {
+    if (!FChart)
+        return;
+    ChartPlot& chart = *FChart->Chart;
+    const auto span = static_cast<float>(chartDuration);
+    const auto minimum = static_cast<float>(chart.Minimum(Axis::Bottom));
+    const auto maximum = static_cast<float>(chart.Maximum(Axis::Bottom));
+    const float band = 0.1F * span;
+    const bool tooFarLeft = t < minimum + band;
+    if (tooFarLeft || t > maximum - band || force != 0) {
+        float newMinimum = 0;
+        float newMaximum = 0;
+        if (tooFarLeft) {
+            newMinimum = t - band;
+            newMaximum = newMinimum + span;
+        } else {
+            newMaximum = t + band;
+            newMinimum = newMaximum - span;
+        }
+        // The axis refuses a minimum above its maximum: the bound that moves away is written first.
+        if (newMinimum > minimum) {
+            chart.SetMaximum(Axis::Bottom, newMaximum);
+            chart.SetMinimum(Axis::Bottom, newMinimum);
+        } else {
+            chart.SetMinimum(Axis::Bottom, newMinimum);
+            chart.SetMaximum(Axis::Bottom, newMaximum);
+        }
+    }
+    chart.ClearSeries(CursorSeries);
+    chart.SetColor(CursorSeries, chart.BackColor() == QColor(Qt::white) ? Qt::black : Qt::white);
+    // Over the full height of the left axis, fitted to the curves in the new view.
+    chart.FitValueAxes();
+    chart.AddPoint(CursorSeries, t, chart.Minimum(Axis::Left));
+    chart.AddPoint(CursorSeries, t, chart.Maximum(Axis::Left));
+    chart.QueueReplot();
+}
+
+void CHT_RepeatReplayPrev() {
+    if (FChart && FChart->SBReplayPrev->isDown())
+        FChart->SBReplayPrevClick();
+}
+
+void CHT_RepeatReplayNext() {
+    if (FChart && FChart->SBReplayNext->isDown())
+        FChart->SBReplayNextClick();
 }

@@ -15,13 +15,16 @@
 
 class ChartPlot;
 class QCheckBox;
+class QFrame;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSlider;
 class QStatusBar;
 class QTabWidget;
+class QTableWidget;
 class QTextEdit;
 class QToolButton;
 class QWidget;
@@ -67,6 +70,14 @@ public:
     void SBDA_80_120Click();
     void SBDA_400mClick();
     void SBDA_1000mClick();
+    // The replay view.
+    void BBCHTOpenClick();
+    void SBCloseClick();
+    void SBReplayStartClick();
+    void SBReplayPrevClick();
+    void SBReplayNextClick();
+    void SBReplayEndClick();
+    void TBReplayScroolChange();
 
     QWidget* Panel1;
     QToolButton *BChartStart, *BChartStop, *BChartMark, *BBSnapShot, *SBHideBand, *SBShowBand, *SBHelp;
@@ -86,6 +97,14 @@ public:
     QLabel *LStrCI, *LStpCI;
     QComboBox *CBStartTrig, *CBStartCI, *CBStopTrig, *CBStopCI;
     QLineEdit *EStartVal, *EStopVal;
+    QWidget* PReplay;
+    QFrame* BReplay;
+    QToolButton *SBClose, *SBReplayStart, *SBReplayPrev, *SBReplayNext, *SBReplayEnd;
+    QSlider* TBReplayScrool;
+    QPushButton *BBCHTOpen, *BBCHTClose;
+    QGroupBox *GBReplayFile, *GBReplayStats;
+    QLabel *LFileName, *LFileSize, *LFileDate;
+    QTableWidget* SGReplayStats;
     ChartPlot* Chart;
     QStatusBar* SBChart;
     std::array<QLabel*, 8> StatusPanels{};
@@ -99,6 +118,7 @@ protected:
 private:
     void ReadSettings();
     void BuildControls();
+    void BuildReplayControls();
     void AxisAuto(bool left);
     void AxisApply(bool left);
 
@@ -154,3 +174,19 @@ void CHT_SaveChartSettings();
 void CHT_SetResultWindow(std::function<void()> show, std::function<void()> showModal);
 void CHT_ShowResultWindow();
 void CHT_ShowResultWindowModal();
+
+// The replay view: the replay panel with its step buttons and track bar, the cursor, and the replay tab's labels and
+// statistics grid.
+void CHT_EnterReplayMode();
+void CHT_LeaveReplayMode();
+// Opens the view at the last sample.
+void CHT_ReplaySetLength(std::uint32_t last);
+void CHT_ShowReplayFileName(const std::string& text);
+void CHT_ShowReplayFileSize(const std::string& text);
+void CHT_ShowReplayFileDate(const std::string& text);
+void CHT_SetStatsCell(std::uint16_t row, std::uint16_t column, const std::string& text);
+// Keeps the time axis around the cursor: it moves when the cursor leaves the inner 80 % of the view, or when forced.
+void CHT_DrawReplayCursor(float time, std::uint8_t force);
+// A step button held down steps again on every call (the replay tick).
+void CHT_RepeatReplayPrev();
+void CHT_RepeatReplayNext();

@@ -183,6 +183,12 @@ void ChartPlot::SetBackColor(const QColor& color) {
     }
 }
 
+void ChartPlot::SetZoomAndPan(bool on) {
+    plot->setInteractions(on ? QCP::iRangeDrag | QCP::iRangeZoom : QCP::Interactions());
+    plot->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+    plot->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
+}
+
 QColor ChartPlot::BackColor() const {
     return plot->axisRect()->backgroundBrush().color();
 }
@@ -201,7 +207,8 @@ void ChartPlot::FitValueAxis(Axis axis) {
         return;
     bool first = true;
     for (int i = 0; i < SeriesCount; ++i) {
-        if (i == MarkSeries || series[i].axis != axis || !series[i].visible || graphs[i]->data()->isEmpty())
+        if (i == MarkSeries || i == CursorSeries || series[i].axis != axis || !series[i].visible ||
+            graphs[i]->data()->isEmpty())
             continue;
         bool found = false;
         const QCPRange range = graphs[i]->getValueRange(found, QCP::sdBoth, plot->xAxis->range());
@@ -220,6 +227,11 @@ void ChartPlot::FitValueAxis(Axis axis) {
         const QCPRange range = AxisOf(axis)->range();
         AxisOf(axis)->setRange(range.lower - range.size() * 0.03, range.upper + range.size() * 0.03);
     }
+}
+
+void ChartPlot::FitValueAxes() {
+    FitValueAxis(Axis::Left);
+    FitValueAxis(Axis::Right);
 }
 
 void ChartPlot::Replot() {

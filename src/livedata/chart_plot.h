@@ -20,6 +20,8 @@ public:
     static constexpr int SeriesCount = 8;
     // The mark series: its points carry labels and no line.
     static constexpr int MarkSeries = 4;
+    // The replay cursor: a vertical line over the left axis's range, which therefore does not fit the axis.
+    static constexpr int CursorSeries = 5;
 
     enum class Axis { Bottom, Left, Right };
 
@@ -64,11 +66,15 @@ public:
     bool AxisVisible(Axis axis) const;
     void SetGrid(Axis axis, bool visible);
     bool Grid(Axis axis) const;
+    // Zooming with the mouse wheel and panning by dragging, in both directions.
+    void SetZoomAndPan(bool on);
     void SetBackColor(const QColor& color);
     QColor BackColor() const;
 
     void QueueReplot();
     bool ReplotQueued() const { return replotQueued; }
+    // Fits the automatic value axes to their curves now, as the next redraw would.
+    void FitValueAxes();
     // Redraws now: for the snapshot and for a test's picture.
     void Replot();
     int ReplotCount() const { return replots; }

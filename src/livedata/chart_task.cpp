@@ -13,6 +13,7 @@
 #include "livedata/FRM_Chart.h"
 #include "livedata/FRM_WaitTrigger.h"
 #include "livedata/chart_record.h"
+#include "livedata/chart_replay.h"
 #include "vehicle/ecu_names.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/parameters.h"
@@ -673,6 +674,7 @@ std::uint32_t SpeedIndex() {
 
 void CHT_Init() {
     CHT_CloseRecordFile();
+    CHT_ReplayInit();
     task = {};
     SM_Start(task.context, ChartTable);
 }
@@ -703,6 +705,10 @@ void CHT_SetRunState(std::int32_t request) {
         CHT_SetControlLock(1, 0);
     }
     CHT_ShowRunState(static_cast<std::uint8_t>(task.runState));
+}
+
+void CHT_ListPids() {
+    ListPids();
 }
 
 ChtRunState CHT_RunState() {

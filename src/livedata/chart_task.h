@@ -45,6 +45,8 @@ std::uint8_t CHT_State();
 void CHT_SetRunState(std::int32_t request);
 ChtRunState CHT_RunState();
 void CHT_ClearDisplay();
+// Fills the PID choosers for the connected vehicle, unless they are filled.
+void CHT_ListPids();
 
 void CHT_SetRememberedPid(std::uint8_t slot, std::int32_t index);
 std::int32_t CHT_RememberedPid(std::uint8_t slot);

@@ -1,5 +1,6 @@
 #include "vehicle/make_param_rows.h"
 
+#include "core/hex_utils.h"
 #include "vehicle/formatters.h"
 
 namespace {
@@ -10,6 +11,8 @@ using enum Unit;
 constexpr std::uint32_t FiatEngine = 0x18DA10F1;
 constexpr std::uint32_t FiatAbs = 0x18DA28F1;
 constexpr std::uint8_t ReadDataByIdentifier = 0x22;
+constexpr std::uint32_t RenaultAbsRequest = 0x740;
+constexpr std::uint8_t ReadDataByLocalId = 0x21;
 
 // Their own texts, the same in both unit systems: digits read from the value's start, factor, offset, decimals.
 std::string Tenths6(const ParamReading& r) {
@@ -43,6 +46,25 @@ std::string WheelText(const ParamReading& r) {
     return ScaledDigits(r, 4, 0.007813, 0, 2);
 }
 
+// The Renault ABS unit's: several values to a reply. The imperial text is the same for every wheel.
+std::string Speed(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.01, 0, 2);
+}
+std::string SpeedInMph(const ParamReading& r) {
+    return ScaledDigits(r, 4, 0.006216, 0, 2);
+}
+std::string Index(const ParamReading& r) {
+    return ScaledDigits(r, 2, 1, 0, 0);
+}
+std::string Supply80mV(const ParamReading& r) {
+    return ScaledDigits(r, 2, 0.08, 0, 1);
+}
+// By the high nibble of the byte, four values to a text.
+std::string BrakePedal(const ParamReading& r) {
+    constexpr std::int32_t texts[] = {26, 25, 16, 27}; // "Released", "Pressed", "Not active", "Faulty"
+    return TR_GetText(texts[HEX_ToByte(r.digits) >> 6]);
+}
+
 constexpr ParamConversions Odometer{.metric = {Tenths6, {0.1}, 1, Km}};
 constexpr ParamConversions Counter{.metric = {Byte, {1}, 0, None}};
 constexpr ParamConversions SpeedTime{.metric = {Hundredths, {0.01}, 2, Sec}};
@@ -53,6 +75,19 @@ constexpr ParamConversions Supply{.metric = {VoltText, {0.0005}, 3, Volt}};
 constexpr ParamConversions RailPressure{.metric = {Twentieths, {0.05}, 2, Bar}};
 constexpr ParamConversions AirQuantity{.metric = {AirText, {0.5, -200}, 1, None}};
 constexpr ParamConversions WheelSpeed{.metric = {WheelText, {0.007813}, 2, KmPerHour}};
+
+// The imperial factors differ from wheel to wheel in the fourth digit, as the unit's documentation has them.
+constexpr ParamConversions AbsSpeed(double mphFactor) {
+    return {.metric = {Speed, {0.01}, 2, KmPerHour}, .imperial = {SpeedInMph, {mphFactor}, 2, Mph}};
+}
+constexpr ParamConversions Speed1 = AbsSpeed(0.006215);
+constexpr ParamConversions Speed2 = AbsSpeed(0.006216);
+constexpr ParamConversions Speed3 = AbsSpeed(0.006217);
+constexpr ParamConversions Speed4 = AbsSpeed(0.006218);
+constexpr ParamConversions Speed5 = AbsSpeed(0.006219);
+constexpr ParamConversions SpeedometerIndex{.metric = {Index, {1}, 0, None}};
+constexpr ParamConversions AbsSupply{.metric = {Supply80mV, {0.08}, 1, Volt}};
+constexpr ParamConversions PedalState{.metric = {BrakePedal, {1}, 0, None, ValueType::U32, 4, 0xF}};
 // clang-format on
 
 // One value of `bytes` bytes per reply, at its start.
@@ -69,6 +104,21 @@ constexpr ParamDef Row(const char (&key)[7], std::int32_t text, std::uint32_t he
     row.dataLength = bytes;
     row.totalLength = bytes;
     row.conversions = &conversions;
+    return row;
+}
+
+// One of `count` values of a reply to service 0x21 with one local identifier: `bytes` bytes at `offset` of `total`.
+// The ABS unit is asked on 0x740; its answer comes from 0x760, the unit the tasks have selected.
+constexpr ParamDef AbsRow(const char (&key)[7], std::int32_t text, std::uint8_t localId, std::uint8_t count,
+                          std::uint8_t offset, std::uint8_t bytes, std::uint8_t total,
+                          const ParamConversions& conversions) {
+    ParamDef row = Row(key, text, RenaultAbsRequest, localId, 0, bytes, conversions);
+    row.service = ReadDataByLocalId;
+    row.requestBytes = {localId, 0, 0};
+    row.requestByteCount = 1;
+    row.valueCount = count;
+    row.dataOffset = offset;
+    row.totalLength = total;
     return row;
 }
 
@@ -98,5 +148,16 @@ const std::array<ParamDef, 4> OEM_FiatEcu2Params{
     Row("M-02-0", 1318, FiatAbs, 0x08, 0x81, 2, WheelSpeed),      // front right
     Row("M-03-0", 1321, FiatAbs, 0x08, 0x82, 2, WheelSpeed),      // rear left
     Row("M-04-0", 1320, FiatAbs, 0x08, 0x83, 2, WheelSpeed),      // rear right
+};
+
+const std::array<ParamDef, 8> OEM_RenaultEcu2Params{
+    AbsRow("M-01-0", 1318, 0x04, 5, 2, 2, 10, Speed1),           // "Speed of front right wheel"
+    AbsRow("M-01-1", 1319, 0x04, 5, 0, 2, 10, Speed2),           // front left
+    AbsRow("M-01-2", 1320, 0x04, 5, 6, 2, 10, Speed3),           // rear right
+    AbsRow("M-01-3", 1321, 0x04, 5, 4, 2, 10, Speed4),           // rear left
+    AbsRow("M-02-0",  898, 0x04, 5, 8, 2, 10, Speed5),           // "Vehicle speed"
+    AbsRow("M-03-0", 1322, 0x02, 1, 0, 1, 1, SpeedometerIndex),  // "Speedometer index"
+    AbsRow("M-04-0",  985, 0x06, 2, 0, 1, 2, AbsSupply),         // "Control module voltage"
+    AbsRow("M-05-0", 1309, 0x06, 2, 1, 1, 2, PedalState),        // "Brake pedal"
 };
 // clang-format on

@@ -8,6 +8,7 @@
 #include "core/translation.h"
 #include "link/obd_link.h"
 #include "livedata/FRM_Chart.h"
+#include "livedata/FRM_ChartEnd.h"
 #include "livedata/FRM_PIDSelect.h"
 #include "livedata/FRM_WaitTrigger.h"
 #include "livedata/chart_plot.h"
@@ -78,8 +79,13 @@ struct ChartFixture : AppFixture {
         return lines;
     }
 
+    // The result window of a stopped run is closed as the user would.
     bool RunUntilIdle() {
-        return RunUntil([] { return CHT_State() == 1; });
+        return RunUntil([] {
+            if (FChartInfo && FChartInfo->isVisible())
+                FChartInfo->BBClose->click();
+            return CHT_State() == 1;
+        });
     }
 };
 

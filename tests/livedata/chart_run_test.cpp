@@ -458,6 +458,8 @@ TEST_F(CanChart, APausedSignalRunStopsAsARunningOneDoes) {
     FChart->BChartStop->click();
     RunTicks(1);
     EXPECT_EQ(CHT_State(), 14);
+    ASSERT_TRUE(FChartInfo->isVisible());
+    FChartInfo->BBClose->click();
     RunTicks(5);
     EXPECT_EQ(CHT_State(), 11);               // the result seen, back to the signal mode's idle state
     EXPECT_THAT(adapter.commands, IsEmpty()); // no header sent to a monitoring adapter

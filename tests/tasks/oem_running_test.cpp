@@ -246,6 +246,7 @@ TEST_F(OemRunning, AProcedureRunsToItsEndWhenTheMakeChanges) {
 }
 
 TEST_F(OemRunning, TheDiscoveryOfAFurtherUnitRunsItsFourProceduresUnderItsKind) {
+    OEM_UnplugAll(); // only the stand-ins below, whose lines tell the kind
     char digit = '0';
     for (const OemProcedure procedure : {RenaultEcu2Open, RenaultEcu2ReadDtc, RenaultEcu2ParamScan, RenaultEcu2Ident,
                                          RenaultEcu3Open, RenaultEcu3Ident}) {

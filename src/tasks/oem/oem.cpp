@@ -138,6 +138,11 @@ void OEM_Init() {
     OEM_PlugFiatKline();
     OEM_PlugOpelGroup();
     OEM_PlugFord();
+    OEM_PlugRenaultEngineUnits();
+    OEM_PlugFiatCan();
+    OEM_PlugFiatEcu2();
+    OEM_PlugVolkswagenGroup();
+    OEM_PlugRenaultCanUnits();
 }
 
 void OEM_ResetSession() {
