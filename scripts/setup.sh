@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6opengl6-dev
     libqcustomplot-dev libqcustomplot2.1-qt6
     libudev-dev fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
-    libgtest-dev libgmock-dev
+    libgtest-dev libgmock-dev poppler-utils
 )
 
 missing=()

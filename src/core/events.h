@@ -33,6 +33,7 @@ enum : EventCode {
     EV_ReadFreezeFrame = 48,
     EV_StartLiveData = 49,
     EV_StopLiveData = 50,
+    EV_StartReport = 51, // the report window is shown: the acquisition begins
     EV_ReadO2Tests = 52,
     EV_ReadOnBoardTests = 53,
     EV_ReadVehicleInfo = 55,
@@ -58,6 +59,7 @@ enum : EventCode {
     EV_ScriptStarted = 87,
     EV_Confirmed = 88,
     EV_Cancelled = 89,
+    EV_CancelReport = 90,
     EV_CheckRanges = 92,
     EV_StartSelfTest = 93,
     EV_StartIdScan = 94,

@@ -16,6 +16,7 @@
 #include "livedata/chart_replay.h"
 #include "livedata/chart_task.h"
 #include "livedata/consumption.h"
+#include "report/report_acquisition.h"
 #include "tasks/diag_record.h"
 #include "tasks/dtc_task.h"
 #include "tasks/freeze_frame_task.h"
@@ -83,13 +84,14 @@ void SCH_InitTasks() {
     CHT_Init();
     CAN_Init();
     CANDB_Init();
+    RPT_StartAcquisition();
 
     // The order is part of the design: a task sees what those before it did on the same tick. The chart task goes
     // before the connection; the trouble-code, freeze-frame, live-data, O2-test, on-board-test, vehicle-information,
     // consumption and CAN tasks after it; the diagnosis record and the report after the script player.
     SCH_Reset({
         .tasks = {CHT_Step, CNX_Step, DTCT_Step, DTR_Step, LIVE_Step, O2T_Step, MID_Step, VINF_Step, CONS_Step,
-                  CAN_Step, RPL_Step, ATS_Step, DREC_Step, ADT_Step, OBD_StepRawMachine},
+                  CAN_Step, RPL_Step, ATS_Step, DREC_Step, RPT_StepAcquisition, ADT_Step, OBD_StepRawMachine},
         .linkPoll = OBD_LinkPoll,
         .afterPoll = {DEM_Step},
         .everySixth = {SCH_RefreshStatusBar, CHT_ReplayTick, DEVF_ShowSchedulerTimings},

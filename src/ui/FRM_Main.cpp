@@ -26,6 +26,7 @@
 #include "livedata/consumption.h"
 #include "platform/byte_stream.h"
 #include "platform/text_codec.h"
+#include "report/FRM_ReportVehicle.h"
 #include "ui/FRM_About.h"
 #include "ui/FRM_DecodePids.h"
 #include "ui/FRM_DecodeUds.h"
@@ -267,6 +268,8 @@ void TMainForm::PageControl1Change() {
 void TMainForm::BBGenerateReportClick() {
     if (!OBD_IsConnected())
         DLG_ShowWarning(TR_GetText(165)); // "Interface not connected"
+    else
+        RPT_ShowVehiclePage();
 }
 
 void TMainForm::SBPendingDisplayClick() {

@@ -1,0 +1,293 @@
+// The report's data sets and its pages: the values row by row with their markup, and where the bands land.
+#include "core/scheduler.h"
+#include "core/settings_store.h"
+#include "report/FRM_ReportGenerate.h"
+#include "report/report_data.h"
+#include "report/report_datasets.h"
+#include "report/report_layout.h"
+#include "support/app_fixture.h"
+
+#include <QImage>
+
+namespace {
+
+std::shared_ptr<TReportData> EcuData(const std::string& title, int codes, int sensors, int mode6Rows) {
+    auto data = std::make_shared<TReportData>();
+    data->EcuTitle = title;
+    data->MilStatus = "MIL Status: On";
+    data->NbDtc = std::to_string(codes) + " Trouble Code(s)";
+    for (int i = 0; i < codes; ++i) {
+        data->Dtcs.push_back("P01" + std::to_string(10 + i));
+        data->DtcDetails.push_back("<b>Description " + std::to_string(i) + "</b>\r<u>Status of this DTC :\r</u>" +
+                                   "Test failed\rConfirmed\rWarning indicator requested\r");
+    }
+    data->PendingDtcs = {"P0136"};
+    data->PendingDtcDescs = {"O2 sensor circuit (bank 1, sensor 2)"};
+    for (int s = 1; s <= sensors; ++s) {
+        data->O2SensorNames.push_back(std::to_string(s) + ": Bank 1 Sensor " + std::to_string(s));
+        for (int r = 0; r < 4; ++r) {
+            TReportOBDMID* row = data->AddO2Row(static_cast<std::uint8_t>(s));
+            row->Tid = r == 0 ? "PID" : "O-0" + std::to_string(r);
+            row->Result = r == 0 ? "Result" : r % 2 ? "Yes" : "No";
+        }
+    }
+    for (int r = 0; r < mode6Rows; ++r) {
+        TReportOBDMID* row = data->AddMode6Row();
+        row->Tid = r == 0 ? "OBDMID" : "M-" + std::to_string(r);
+        row->Desc = "A long description of the monitored system number " + std::to_string(r);
+        row->Result = r == 0 ? "Result" : "No";
+    }
+    data->O2Config = 2;
+    return data;
+}
+
+TReportConfig Config(std::uint8_t ecus) {
+    TReportConfig config;
+    config.Owner = "Ms Ada Fenwick";
+    config.EcuCount = ecus;
+    config.IsStatutScanned = config.IsDtcScanned = config.IsFreezeScanned = config.IsPendingDtcScanned = 1;
+    config.IsMode5Scanned = config.IsMode5Picture = config.IsMode6Scanned = 1;
+    return config;
+}
+
+struct ReportPages : AppFixture {
+    // Builds the report from these objects as the acquisition's end would, and gives its pages.
+    const RptDocument& Build(const TReportConfig& config, std::vector<std::shared_ptr<TReportData>> data) {
+        RPT_SetConfig(std::make_shared<TReportConfig>(config));
+        RPT_NewData();
+        // RPT_NewData made three; put ours in their place through the same pointers.
+        for (std::size_t k = 0; k < data.size(); ++k)
+            *RPT_Data(k) = std::move(*data[k]);
+        RPT_BuildReport();
+        return RPT_GenerateForm()->Prepared;
+    }
+
+    static std::string PageText(const RptDocument& document, std::size_t page) {
+        std::string text;
+        for (const std::string& line : document.PageText(page))
+            text += line + "\n";
+        return text;
+    }
+
+    static std::vector<const RptItem*> ItemsOf(const RptDocument& document, const std::string& band) {
+        std::vector<const RptItem*> items;
+        for (const auto& page : document.pages)
+            for (const RptItem& item : page)
+                if (item.band == band)
+                    items.push_back(&item);
+        return items;
+    }
+};
+
+TEST_F(ReportPages, ALongReportKeepsEveryBandInsideTheMarginsAndNumbersItsPages) {
+    const RptDocument& document =
+        Build(Config(3), {EcuData("Calculator 1: Engine", 12, 3, 40), EcuData("Calculator 2: Gearbox", 5, 2, 10),
+                          EcuData("Calculator 3: Brakes", 3, 0, 0)});
+    ASSERT_GE(document.pages.size(), 4u);
+    for (std::size_t page = 0; page < document.pages.size(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        for (const RptItem& item : document.pages[page]) {
+            SCOPED_TRACE(item.band + " " + item.html);
+            EXPECT_GE(item.rect.left(), RPT_Margin - 1e-9);
+            EXPECT_LE(item.rect.right(), RPT_PageWidth - RPT_Margin + 1e-9);
+            EXPECT_GE(item.rect.top(), RPT_Margin - 1e-9);
+            EXPECT_LE(item.rect.bottom(), RPT_PageHeight - RPT_Margin + 1e-9);
+        }
+        const std::string text = PageText(document, page);
+        EXPECT_THAT(text, HasSubstr("Account of the diagnostic"));
+        EXPECT_THAT(text, HasSubstr("Page\n" + std::to_string(page + 1) + "\n"));
+        if (page > 0) {
+            EXPECT_THAT(text, Not(HasSubstr("Vehicle designation")));
+        }
+    }
+    // The widest columns of the sub-reports end at the printable width, not in the margin.
+    for (const char* band : {"DetailData1", "MasterEcu1Mode6"}) {
+        const auto items = ItemsOf(document, band);
+        ASSERT_FALSE(items.empty()) << band;
+        double right = 0;
+        for (const RptItem* item : items)
+            right = std::max(right, item->rect.right());
+        EXPECT_DOUBLE_EQ(right, RPT_PageWidth - RPT_Margin) << band;
+    }
+    // Bands follow each other without overlapping on a page.
+    for (const auto& page : document.pages) {
+        for (std::size_t i = 1; i < page.size(); ++i)
+            if (page[i].band != page[i - 1].band && page[i].band.rfind("Page", 0) != 0 &&
+                page[i - 1].band.rfind("Page", 0) != 0) {
+                EXPECT_GE(page[i].rect.top() + 1e-6, page[i - 1].rect.top()) << page[i].band;
+            }
+    }
+    // A heading prints once, above its first row.
+    EXPECT_EQ(ItemsOf(document, "HeaderDtc").size(), 1u);
+    EXPECT_EQ(ItemsOf(document, "HeaderMode6Ecu1").size(), 1u);
+    // The company block on page 1 only: its name and details, no logo configured.
+    EXPECT_EQ(ItemsOf(document, "ReportTitle1").size(), 2u);
+    for (const RptItem& item : document.pages[0]) {
+        if (item.band == "ReportTitle1") {
+            EXPECT_LT(item.rect.top(), 50.0);
+        }
+    }
+    EXPECT_TRUE(SCH_IsEnabled());
+}
+
+TEST_F(ReportPages, SectionsWithoutRowsLeaveNoHeadingAndOnlyTheFirstEcuShowsTheSensorLayout) {
+    TReportConfig config = Config(2);
+    config.IsStatutScanned = 0;
+    auto first = EcuData("Calculator 1: Engine", 1, 1, 0);
+    first->PendingDtcs.clear();
+    first->PendingDtcDescs.clear();
+    const RptDocument& document = Build(config, {first, EcuData("Calculator 2: Gearbox", 1, 1, 0)});
+    std::string all;
+    for (std::size_t page = 0; page < document.pages.size(); ++page)
+        all += PageText(document, page);
+    EXPECT_THAT(all, Not(HasSubstr("General status")));
+    EXPECT_THAT(all, Not(HasSubstr("MIL Status")));
+    EXPECT_TRUE(ItemsOf(document, "HeaderPendingDtc1").empty());
+    EXPECT_EQ(ItemsOf(document, "HeaderPendingDtc2").size(), 1u);
+    EXPECT_TRUE(ItemsOf(document, "HeaderMode6Ecu1").empty());
+    EXPECT_TRUE(ItemsOf(document, "MasterDataDiagEcu3").empty());
+    const auto pictures = [&](const std::string& band) {
+        const auto items = ItemsOf(document, band);
+        return std::count_if(items.begin(), items.end(),
+                             [](const RptItem* item) { return item->kind == RptItem::Kind::Picture; });
+    };
+    EXPECT_EQ(pictures("HeaderO2S1"), 1);
+    EXPECT_EQ(pictures("HeaderO2S2"), 0);
+}
+
+// The logo is drawn when it can be read; a file that is no picture leaves its place empty.
+TEST_F(ReportPages, TheLogoIsLeftOutWhenItCannotBeRead) {
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(QString::fromStdString(PathOf("logo.png"))));
+    WriteFile(PathOf("broken.png"), "not a picture");
+    const struct {
+        std::string path;
+        bool drawn;
+    } cases[] = {
+        {PathOf("logo.png"), true}, {PathOf("broken.png"), false}, {PathOf("missing.png"), false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        PREFS_SetLogoPath(c.path);
+        const RptDocument& document = Build(Config(1), {EcuData("Calculator 1: Engine", 1, 0, 0)});
+        const auto items = ItemsOf(document, "ReportTitle1");
+        const bool drawn = std::any_of(items.begin(), items.end(),
+                                       [](const RptItem* item) { return item->kind == RptItem::Kind::Picture; });
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_THAT(PageText(document, 0), HasSubstr("Ms Ada Fenwick"));
+    }
+}
+
+struct DataSets : CoreFixture {
+    DataSets() {
+        config->Model = "";
+        config->Vin = "WF0UXXGAJU9U99999";
+        data[0] = EcuData("Calculator 1: Engine", 3, 2, 3);
+        data[0]->O2RowsPerSensor = {3, 4};
+        data[0]->O2RowCount = 7;
+        for (std::size_t r = 0; r < 7; ++r)
+            if (!data[0]->O2Rows[r])
+                data[0]->O2Rows[r] = std::make_unique<TReportOBDMID>();
+        sets.Bind(config, {data[0], nullptr, nullptr});
+    }
+
+    // Every row of a data set, each as the values of the fields asked.
+    StringList Walk(const std::string& name, const StringList& fields) {
+        RptDataSet& set = *sets.Find(name);
+        StringList rows;
+        if (set.first)
+            set.first();
+        for (std::int32_t row = 0; row < set.rowCount; ++row) {
+            std::string line;
+            for (const std::string& field : fields) {
+                std::string value = "?";
+                set.getValue(field, value);
+                line += (line.empty() ? "" : "|") + value;
+            }
+            rows.push_back(line);
+            if (set.next)
+                set.next();
+        }
+        return rows;
+    }
+
+    std::shared_ptr<TReportConfig> config = std::make_shared<TReportConfig>();
+    std::array<std::shared_ptr<TReportData>, 3> data;
+    TReportDataSets sets;
+};
+
+TEST_F(DataSets, TheTwentyThreeSetsUnderTheirTemplateNames) {
+    StringList names;
+    for (const RptDataSet& set : sets.Sets())
+        names.push_back(set.name);
+    EXPECT_EQ(names.size(), 23u);
+    for (const char* name : {"frxDiagDataSet", "frxVehicleDataSet", "frxDSEcu1", "frxDSEcu3Status", "frxDSEcu2Dtc",
+                             "frxDSEcu3PendingDtc", "frxDSEcu1Mode6", "frxDSEcu2O2SName", "frxDSEcu3O2SValues"})
+        EXPECT_THAT(names, Contains(name));
+}
+
+TEST_F(DataSets, CompanyAndVehicleValues) {
+    EXPECT_THAT(Walk("frxDiagDataSet", {"COMPANY_DETAILS"}), ElementsAre(""));
+    PREFS_AddDetailsLine("12 Mill Lane");
+    PREFS_AddDetailsLine("Tarnwick");
+    PREFS_SetCompanyName("Garage Tarnwick");
+    EXPECT_THAT(Walk("frxDiagDataSet", {"COMPANY_NAME", "COMPANY_DETAILS", "COMPANY_LOGO"}),
+                ElementsAre("Garage Tarnwick|12 Mill Lane\r\nTarnwick\r\n|?"));
+    EXPECT_THAT(Walk("frxVehicleDataSet", {"VEHICLE_MODEL", "VEHICLE_VIN", "VEHICLE_KM", "VEHICLE_UNKNOWN"}),
+                ElementsAre("Model: |Vehicle Identification Number: WF0UXXGAJU9U99999|Mileage: |?"));
+}
+
+TEST_F(DataSets, CodesAreNumberedFromOneInEachList) {
+    EXPECT_THAT(Walk("frxDSEcu1Dtc", {"DTC_IDX", "DTC_PCODE"}), ElementsAre("1|P0110", "2|P0111", "3|P0112"));
+    EXPECT_THAT(Walk("frxDSEcu1PendingDtc", {"DTC_IDX", "DTC_PCODE", "DTC_DESC"}),
+                ElementsAre("1|P0136|O2 sensor circuit (bank 1, sensor 2)"));
+    EXPECT_THAT(Walk("frxDSEcu2Dtc", {"DTC_IDX"}), IsEmpty());
+}
+
+TEST_F(DataSets, TestResultsAreColouredAndHeadingRowsBold) {
+    data[0]->Mode6Rows[1]->Result = "Yes";
+    data[0]->Mode6Rows[2]->Result = "Yes ";
+    EXPECT_THAT(Walk("frxDSEcu1Mode6", {"MODE6_TID", "MODE6_RESULT", "MODE6_NONE"}),
+                ElementsAre("<b>OBDMID</b>|<b>Result</b>|<b></b>", "M-1|<font color=green>Yes</font>|",
+                            "M-2|<font color=red>Yes </font>|"));
+    // Two sensors of 3 and 4 rows: each starts with its own bold heading row.
+    RptDataSet& names = *sets.Find("frxDSEcu1O2SName");
+    RptDataSet& values = *sets.Find("frxDSEcu1O2SValues");
+    names.first();
+    StringList pids;
+    for (std::int32_t sensor = 0; sensor < names.rowCount; ++sensor) {
+        values.first();
+        for (std::int32_t row = 0; row < values.rowCount; ++row) {
+            std::string pid;
+            values.getValue("O2S_PID", pid);
+            pids.push_back(pid);
+            values.next();
+        }
+        names.next();
+    }
+    EXPECT_THAT(pids, ElementsAre("<b>PID</b>", "O-01", "O-02", "<b>O-03</b>", "PID", "O-01", "O-02"));
+}
+
+TEST(ReportMarkup, OnlyTheReportsOwnTagsReachTheRenderer) {
+    EXPECT_EQ(RPT_RichText("<b>P0100</b>\r<u>Status :\r\n</u>a < b & c", true),
+              "<b>P0100</b><br><u>Status :<br></u>a &lt; b &amp; c");
+    EXPECT_EQ(RPT_RichText("<font color=green>Yes</font>", true), "<font color=\"green\">Yes</font>");
+    EXPECT_EQ(RPT_RichText("<font color=\"x\" onload=y>", true), "&lt;font color=\"x\" onload=y&gt;");
+    EXPECT_EQ(RPT_RichText("<b>kept as typed</b>", false), "&lt;b&gt;kept as typed&lt;/b&gt;");
+}
+
+TEST(ReportData, TablesHoldTwentyAndFiftyRows) {
+    TReportData data;
+    for (int i = 0; i < 21; ++i)
+        data.AddO2Row(1);
+    EXPECT_EQ(data.O2RowCount, 20);
+    EXPECT_EQ(data.O2RowsPerSensor[0], 20);
+    EXPECT_EQ(data.AddO2Row(2), nullptr);
+    EXPECT_EQ(data.O2RowsPerSensor[1], 0);
+    for (int i = 0; i < 51; ++i)
+        data.AddMode6Row();
+    EXPECT_EQ(data.Mode6RowCount, 50u);
+    EXPECT_EQ(data.AddMode6Row(), nullptr);
+}
+
+} // namespace
