@@ -8,7 +8,7 @@
 #include "tasks/dtc_task.h"
 #include "tasks/oem/oem.h"
 #include "tasks/oem/params.h"
-#include "tasks/oem/unit_replies.h"
+#include "tasks/oem/replies.h"
 #include "vehicle/ecu_registry.h"
 
 namespace {
