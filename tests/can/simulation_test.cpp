@@ -17,10 +17,7 @@ namespace {
 
 struct CanOnTheSimulation : CanFixture {
     void SetUp() override {
-        AppFixture::Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
-        Click("BConnect");
-        ASSERT_TRUE(RunUntil([this] { return form->BBDisconnect->isEnabled(); }, 200'000));
-        RunTicks(50);
+        ASSERT_TRUE(ConnectToSimulation(50));
         dialogs.messages.clear();
         dialogs.onForm["FCanBusSelect"] = [](QDialog& window) {
             auto& chooser = static_cast<TFCanBusSelect&>(window);

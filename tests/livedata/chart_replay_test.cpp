@@ -49,10 +49,7 @@ struct Replay : ChartFixture {
 struct RecordedRun : Replay {
     RecordedRun() {
         dialogs.onForm["FSelectMake"] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
-        Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
-        Click("BConnect");
-        EXPECT_TRUE(RunUntil([&] { return form->BBDisconnect->isEnabled(); }, 200'000));
-        RunTicks(10);
+        EXPECT_TRUE(ConnectToSimulation(10));
         dialogs.messages.clear();
         OpenChart();
     }

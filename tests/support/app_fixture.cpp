@@ -101,6 +101,16 @@ void AppFixture::TypeInConsole(const std::string& line) {
     Click("BSend");
 }
 
+bool AppFixture::ConnectToSimulation(int settleTicks, bool untilIdle) {
+    Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
+    Click("BConnect");
+    if (!RunUntil([&] { return form->BBDisconnect->isEnabled() && !(untilIdle && form->PBarMain->isVisible()); },
+                  200'000))
+        return false;
+    RunTicks(settleTicks);
+    return true;
+}
+
 StringList AppFixture::ConnectionLog() const {
     return LinesOf(form->REConnection);
 }

@@ -31,6 +31,9 @@ protected:
     void Click(const std::string& buttonOrMenuItem);
     static void Choose(QComboBox* list, int index);
     void TypeInConsole(const std::string& line);
+    // Connects to the Simulation through the window, as the user would, then lets `settleTicks` ticks run. Whether it
+    // got there: the Disconnect button enabled and, with `untilIdle`, the progress bar gone as well.
+    [[nodiscard]] bool ConnectToSimulation(int settleTicks, bool untilIdle = false);
 
     StringList ConnectionLog() const;
     StringList Console() const;

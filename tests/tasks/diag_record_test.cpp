@@ -39,10 +39,7 @@ struct SavedDiagnoses : AppFixture {
     }
 
     void Connect() {
-        Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
-        Click("BConnect");
-        ASSERT_TRUE(RunUntil([&] { return form->BBDisconnect->isEnabled(); }, 200'000));
-        RunTicks(10);
+        ASSERT_TRUE(ConnectToSimulation(10));
         dialogs.messages.clear();
         form->PageControl1->setCurrentIndex(TAB_Diagnostic);
     }

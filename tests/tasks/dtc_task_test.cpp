@@ -61,10 +61,7 @@ struct TroubleCodesFixture : AppFixture {
 struct SimulatedCodes : TroubleCodesFixture {
     SimulatedCodes() {
         dialogs.onForm["FSelectMake"] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
-        Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
-        Click("BConnect");
-        EXPECT_TRUE(RunUntil([&] { return form->BBDisconnect->isEnabled(); }, 200'000));
-        RunTicks(10);
+        EXPECT_TRUE(ConnectToSimulation(10));
         dialogs.messages.clear();
         form->PageControl1->setCurrentIndex(TAB_Diagnostic);
     }
@@ -114,10 +111,7 @@ struct SimulatedCodesIn : TroubleCodesFixture, testing::WithParamInterface<const
 TEST_P(SimulatedCodesIn, ThePendingCountStaysClearOfItsButton) {
     RestartWith(std::string("[General]\nCurrent_lang=") + GetParam());
     form->resize(800, 600);
-    Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
-    Click("BConnect");
-    ASSERT_TRUE(RunUntil([&] { return form->BBDisconnect->isEnabled(); }, 200'000));
-    RunTicks(10);
+    ASSERT_TRUE(ConnectToSimulation(10));
     form->PageControl1->setCurrentIndex(TAB_Diagnostic);
     Read();
     QApplication::processEvents(); // the layouts take the new widths

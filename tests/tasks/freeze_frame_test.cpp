@@ -40,11 +40,7 @@ struct AdvancedFixture : AppFixture {
 
 struct AdvancedOnTheSimulation : AdvancedFixture {
     void SetUp() override {
-        Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
-        Click("BConnect");
-        ASSERT_TRUE(
-            RunUntil([this] { return form->BBDisconnect->isEnabled() && !form->PBarMain->isVisible(); }, 200'000));
-        RunTicks(20);
+        ASSERT_TRUE(ConnectToSimulation(20, true));
         form->PageControl1->setCurrentIndex(TAB_AdvancedDiagnostic);
         RunTicks(2);
         dialogs.messages.clear();

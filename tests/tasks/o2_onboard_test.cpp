@@ -49,11 +49,7 @@ std::string Tid(std::uint8_t id, const char* data) {
 
 struct OnTheSimulation : AppFixture {
     void SetUp() override {
-        Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
-        Click("BConnect");
-        ASSERT_TRUE(
-            RunUntil([this] { return form->BBDisconnect->isEnabled() && !form->PBarMain->isVisible(); }, 200'000));
-        RunTicks(20);
+        ASSERT_TRUE(ConnectToSimulation(20, true));
         dialogs.messages.clear();
     }
     void ShowTab(MainTab tab) {

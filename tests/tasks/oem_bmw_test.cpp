@@ -1,6 +1,6 @@
 // BMW's procedures over CAN with extended addressing, and its K-line wake-up.
 #include "oem_transcript.h"
-#include "tasks/oem/reply_checks.h"
+#include "tasks/oem/replies.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 #include "core/session_log.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
+#include "oem_transcript.h"
 #include "support/app_fixture.h"
 #include "tasks/dtc_task.h"
 #include "tasks/oem/oem.h"
 #include "tasks/oem/params.h"
-#include "tasks/oem/unit_replies.h"
+#include "tasks/oem/replies.h"
 #include "vehicle/ecu_registry.h"
 
 namespace {
@@ -16,68 +17,10 @@ namespace {
 using enum OemProcedure;
 using enum OemPurpose;
 
-// A task that runs one pair in state 1 and then rests in state 2.
-class Caller {
-public:
-    void Run(SM_State pair) {
-        table = {{0, {{SM_Any, SM_ActionDone, 1}}}, std::move(pair)};
-        SM_Start(context, table);
-    }
-    void Step() { SM_Step(context); }
-    bool Busy() const { return context.state == 1; }
-
-private:
-    SM_Table table;
-    SM_Context context;
-};
-
 constexpr OemCaller Codes = OemCaller::TroubleCodes;
 
-SM_State ReadPair() {
-    return OEM_NestedState(1, Codes, OEM_ReadDtcStart, OEM_ReadDtcStep, 2);
-}
-SM_State ClearPair() {
-    return OEM_NestedState(1, Codes, OEM_ClearDtcStart, OEM_ClearDtcStep, 2);
-}
-SM_State OpenPair() {
-    return OEM_NestedState(1, Codes, OEM_OpenEcuStart, OEM_OpenEcuStep, 2);
-}
-SM_State IdentPair() {
-    return OEM_NestedState(1, OemCaller::VehicleInfo, OEM_ReadIdentStart, OEM_ReadIdentStep, 2);
-}
-SM_State ScanPair(std::uint32_t kind) {
-    return SM_NestedState(1, std::bind_front(OEM_ParamScanStart, kind), OEM_ParamScanStep, 2);
-}
-SM_State DiscoveryPair(std::uint32_t kind) {
-    return SM_NestedState(1, std::bind_front(OEM_DiscoveryStart, kind), OEM_DiscoveryStep, 2);
-}
-
-StringList ReadCodes() {
-    StringList codes;
-    for (const DtcEntry& entry : DTCT_Codes().Codes())
-        codes.push_back("PCBU"[entry.code >> 14] + HEX_FromU32(entry.code & 0x3FFF, 4));
-    return codes;
-}
-
-StringList Items() {
-    StringList items;
-    for (std::uint8_t i = 0; i < OEM_EcuInfoCount(); ++i) {
-        const auto item = OEM_GetEcuInfo(i);
-        items.push_back(item->key + "=" + item->value);
-    }
-    return items;
-}
-
-class OemCanProcedures : public AppFixture {
+class OemCanProcedures : public OemPairRun {
 protected:
-    void SetUp() override {
-        OEM_Init();
-        OpenLink(adapter);
-        ASSERT_TRUE(LOG_Open(false));
-        afterEachTick.push_back([this] { caller.Step(); });
-    }
-    void TearDown() override { OEM_Init(); }
-
     // A make, a protocol and one selected unit of the generic scan, or a further unit of that kind.
     void Use(const char* make, ObdProtocol protocol, std::uint16_t header, std::uint32_t kind = 1) {
         UseProtocol(adapter, protocol);
@@ -88,33 +31,6 @@ protected:
         DTC_ClearList(DTCT_Codes());
         OEM_ResetEcuInfo();
     }
-
-    // Runs the pair to its end and gives the lines it sent.
-    std::string Perform(SM_State pair) {
-        adapter.commands.clear();
-        caller.Run(std::move(pair));
-        EXPECT_TRUE(RunUntil([this] { return !caller.Busy(); }));
-        RunTicks(20);
-        return Sent();
-    }
-    std::string Sent() {
-        std::string lines;
-        for (const std::string& line : std::exchange(adapter.commands, {}))
-            lines += (lines.empty() ? "" : " ") + line;
-        return lines;
-    }
-
-    static StringList Records(const std::string& tag) {
-        StringList records;
-        for (const std::string& record : SessionRecords()) {
-            if (record.starts_with("<" + tag + ","))
-                records.push_back(record);
-        }
-        return records;
-    }
-
-    SerialAdapter adapter;
-    Caller caller;
 };
 
 const std::string FiatPhysical = "ATCP18 ATSHDA10F1";

@@ -3,6 +3,7 @@
 #include "core/hex_utils.h"
 #include "core/session_log.h"
 #include "link/obd_link.h"
+#include "oem_transcript.h"
 #include "support/app_fixture.h"
 #include "tasks/dtc_task.h"
 #include "tasks/oem/groups.h"
@@ -15,59 +16,14 @@ namespace {
 using enum OemProcedure;
 using enum OemPurpose;
 
-// A task that runs one pair in state 1 and then rests in state 2.
-class Caller {
-public:
-    void Run(SM_State pair) {
-        table = {{0, {{SM_Any, SM_ActionDone, 1}}}, std::move(pair)};
-        SM_Start(context, table);
-    }
-    void Step() { SM_Step(context); }
-    bool Busy() const { return context.state == 1; }
-
-private:
-    SM_Table table;
-    SM_Context context;
-};
-
 constexpr OemCaller Codes = OemCaller::TroubleCodes;
 
-SM_State ReadPair() {
-    return OEM_NestedState(1, Codes, OEM_ReadDtcStart, OEM_ReadDtcStep, 2);
-}
-SM_State ClearPair() {
-    return OEM_NestedState(1, Codes, OEM_ClearDtcStart, OEM_ClearDtcStep, 2);
-}
-SM_State OpenPair() {
-    return OEM_NestedState(1, Codes, OEM_OpenEcuStart, OEM_OpenEcuStep, 2);
-}
-SM_State SearchPair() {
-    return SM_NestedState(1, OEM_ProtocolSearchStart, OEM_ProtocolSearchStep, 2);
-}
 SM_State Search2Pair() {
     return SM_NestedState(1, OEM_ProtocolSearch2Start, OEM_ProtocolSearch2Step, 2);
 }
-SM_State DiscoveryPair() {
-    return SM_NestedState(1, std::bind_front(OEM_DiscoveryStart, 1), OEM_DiscoveryStep, 2);
-}
 
-StringList ReadCodes() {
-    StringList codes;
-    for (const DtcEntry& entry : DTCT_Codes().Codes())
-        codes.push_back("PCBU"[entry.code >> 14] + HEX_FromU32(entry.code & 0x3FFF, 4));
-    return codes;
-}
-
-class OemProcedures : public AppFixture {
+class OemProcedures : public OemPairRun {
 protected:
-    void SetUp() override {
-        OEM_Init();
-        OpenLink(adapter);
-        ASSERT_TRUE(LOG_Open(false));
-        afterEachTick.push_back([this] { caller.Step(); });
-    }
-    void TearDown() override { OEM_Init(); }
-
     // A make, a protocol and one selected unit of the generic scan.
     void Use(const char* make, ObdProtocol protocol, std::uint16_t header) {
         UseProtocol(adapter, protocol);
@@ -77,30 +33,6 @@ protected:
         OEM_SelectMake(make);
         DTC_ClearList(DTCT_Codes());
     }
-
-    // Runs the pair to its end and gives the lines it sent.
-    std::string Perform(SM_State pair) {
-        adapter.commands.clear();
-        caller.Run(std::move(pair));
-        EXPECT_TRUE(RunUntil([this] { return !caller.Busy(); }));
-        RunTicks(20);
-        std::string lines;
-        for (const std::string& line : std::exchange(adapter.commands, {}))
-            lines += (lines.empty() ? "" : " ") + line;
-        return lines;
-    }
-
-    static StringList Records(const std::string& tag) {
-        StringList records;
-        for (const std::string& record : SessionRecords()) {
-            if (record.starts_with("<" + tag + ","))
-                records.push_back(record);
-        }
-        return records;
-    }
-
-    SerialAdapter adapter;
-    Caller caller;
 };
 
 // The generic procedures

@@ -6,6 +6,7 @@
 #include "core/settings_store.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
+#include "oem_transcript.h"
 #include "support/app_fixture.h"
 #include "tasks/dtc_task.h"
 #include "tasks/oem/oem.h"
@@ -27,57 +28,8 @@ using enum OemProcedure;
 using enum OemPurpose;
 using enum ParamClass;
 
-class Caller {
-public:
-    void Run(SM_State pair) {
-        table = {{0, {{SM_Any, SM_ActionDone, 1}}}, std::move(pair)};
-        SM_Start(context, table);
-    }
-    void Step() { SM_Step(context); }
-    bool Busy() const { return context.state == 1; }
-
-private:
-    SM_Table table;
-    SM_Context context;
-};
-
 constexpr OemCaller Codes = OemCaller::TroubleCodes;
 constexpr std::uint32_t First = OEM_FirstParamIndex;
-
-SM_State ReadPair() {
-    return OEM_NestedState(1, Codes, OEM_ReadDtcStart, OEM_ReadDtcStep, 2);
-}
-SM_State ClearPair() {
-    return OEM_NestedState(1, Codes, OEM_ClearDtcStart, OEM_ClearDtcStep, 2);
-}
-SM_State OpenPair() {
-    return OEM_NestedState(1, Codes, OEM_OpenEcuStart, OEM_OpenEcuStep, 2);
-}
-SM_State IdentPair() {
-    return OEM_NestedState(1, OemCaller::VehicleInfo, OEM_ReadIdentStart, OEM_ReadIdentStep, 2);
-}
-SM_State ScanPair(std::uint32_t kind) {
-    return SM_NestedState(1, std::bind_front(OEM_ParamScanStart, kind), OEM_ParamScanStep, 2);
-}
-SM_State DiscoveryPair(std::uint32_t kind) {
-    return SM_NestedState(1, std::bind_front(OEM_DiscoveryStart, kind), OEM_DiscoveryStep, 2);
-}
-
-StringList ReadCodes() {
-    StringList codes;
-    for (const DtcEntry& entry : DTCT_Codes().Codes())
-        codes.push_back("PCBU"[entry.code >> 14] + HEX_FromU32(entry.code & 0x3FFF, 4));
-    return codes;
-}
-
-StringList Items() {
-    StringList items;
-    for (std::uint8_t i = 0; i < OEM_EcuInfoCount(); ++i) {
-        const auto item = OEM_GetEcuInfo(i);
-        items.push_back(item->key + "=" + item->value);
-    }
-    return items;
-}
 
 StringList Captions() {
     StringList captions;
@@ -94,16 +46,10 @@ const std::string AbsIdent = "760 10 15 61 80 82 00 12 34\r760 21 56 44 41 42 43
                              "760 23 33 00 00 00 00 00 00";
 const std::string AbsVin = "760 10 13 61 81 56 46 31 42\r760 21 42 30 35 43 46 31 32\r760 22 33 34 35 36 37 38 00";
 
-class OemRenaultUnits : public AppFixture {
+class OemRenaultUnits : public OemPairRun {
 protected:
-    void SetUp() override {
-        OEM_Init();
-        OpenLink(adapter);
-        ASSERT_TRUE(LOG_Open(false));
-        afterEachTick.push_back([this] { caller.Step(); });
-    }
     void TearDown() override {
-        OEM_Init();
+        OemPairRun::TearDown();
         PREFS_SetUnit(0);
     }
 
@@ -119,23 +65,6 @@ protected:
         DTC_ClearList(DTCT_Codes());
         OEM_ResetEcuInfo();
     }
-
-    std::string Perform(SM_State pair) {
-        adapter.commands.clear();
-        caller.Run(std::move(pair));
-        EXPECT_TRUE(RunUntil([this] { return !caller.Busy(); }));
-        RunTicks(20);
-        return Sent();
-    }
-    std::string Sent() {
-        std::string lines;
-        for (const std::string& line : std::exchange(adapter.commands, {}))
-            lines += (lines.empty() ? "" : " ") + line;
-        return lines;
-    }
-
-    SerialAdapter adapter;
-    Caller caller;
 };
 
 TEST_F(OemRenaultUnits, OpeningAUnitSetsItsFlowControlStartsItsSessionAndKeepsItAwake) {

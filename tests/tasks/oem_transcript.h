@@ -1,6 +1,7 @@
 // Runs one manufacturer procedure through its entry pair against the scripted adapter, as a parent task would, and
 // gives what went out and what was left behind: the lines sent in order, the codes, the results and the session log's
-// "YC" and "JF" records.
+// "YC" and "JF" records. OemTranscript runs a pair as a nested state of its own table; OemPairRun through a caller
+// task that the ticks step.
 #pragma once
 
 #include "core/hex_utils.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
 
 // A start and a step action of the framework.
 struct OemPair {
@@ -49,6 +51,93 @@ inline std::string CodeList(const DtcList& list) {
                 (entry.failureType ? '-' + HEX_FromU32(entry.failureType, 2) : "");
     return text;
 }
+
+// The identification items, as "key=value".
+inline StringList Items() {
+    StringList items;
+    for (std::uint8_t i = 0; i < OEM_EcuInfoCount(); ++i)
+        items.push_back(OEM_GetEcuInfo(i)->key + '=' + OEM_GetEcuInfo(i)->value);
+    return items;
+}
+
+// The trouble-code list as "P0133"...
+inline StringList ReadCodes() {
+    StringList codes;
+    for (const DtcEntry& entry : DTCT_Codes().Codes())
+        codes.push_back("PCBU"[entry.code >> 14] + HEX_FromU32(entry.code & 0x3FFF, 4));
+    return codes;
+}
+
+// A task that runs one pair in state 1 and then rests in state 2.
+class Caller {
+public:
+    void Run(SM_State pair) {
+        table = {{0, {{SM_Any, SM_ActionDone, 1}}}, std::move(pair)};
+        SM_Start(context, table);
+    }
+    void Step() { SM_Step(context); }
+    bool Busy() const { return context.state == 1; }
+
+private:
+    SM_Table table;
+    SM_Context context;
+};
+
+class OemPairRun : public AppFixture {
+protected:
+    void SetUp() override {
+        OEM_Init();
+        OpenLink(adapter);
+        ASSERT_TRUE(LOG_Open(false));
+        afterEachTick.push_back([this] { caller.Step(); });
+    }
+    void TearDown() override { OEM_Init(); }
+
+    static SM_State ReadPair() {
+        return OEM_NestedState(1, OemCaller::TroubleCodes, OEM_ReadDtcStart, OEM_ReadDtcStep, 2);
+    }
+    static SM_State ClearPair() {
+        return OEM_NestedState(1, OemCaller::TroubleCodes, OEM_ClearDtcStart, OEM_ClearDtcStep, 2);
+    }
+    static SM_State OpenPair() {
+        return OEM_NestedState(1, OemCaller::TroubleCodes, OEM_OpenEcuStart, OEM_OpenEcuStep, 2);
+    }
+    static SM_State IdentPair() {
+        return OEM_NestedState(1, OemCaller::VehicleInfo, OEM_ReadIdentStart, OEM_ReadIdentStep, 2);
+    }
+    static SM_State SearchPair() { return SM_NestedState(1, OEM_ProtocolSearchStart, OEM_ProtocolSearchStep, 2); }
+    static SM_State ScanPair() { return ScanPair(1); }
+    static SM_State ScanPair(std::uint32_t kind) {
+        return SM_NestedState(1, std::bind_front(OEM_ParamScanStart, kind), OEM_ParamScanStep, 2);
+    }
+    static SM_State DiscoveryPair() { return DiscoveryPair(1); }
+    static SM_State DiscoveryPair(std::uint32_t kind) {
+        return SM_NestedState(1, std::bind_front(OEM_DiscoveryStart, kind), OEM_DiscoveryStep, 2);
+    }
+
+    // Runs the pair to its end and gives the lines it sent.
+    std::string Perform(SM_State pair, int limitMs = 60'000) {
+        adapter.commands.clear();
+        caller.Run(std::move(pair));
+        EXPECT_TRUE(RunUntil([this] { return !caller.Busy(); }, limitMs));
+        RunTicks(20);
+        return Sent();
+    }
+    std::string Sent() { return Joined(std::exchange(adapter.commands, {})); }
+
+    // The session log's records of that tag.
+    static StringList Records(const std::string& tag) {
+        StringList records;
+        for (const std::string& record : SessionRecords()) {
+            if (record.starts_with("<" + tag + ","))
+                records.push_back(record);
+        }
+        return records;
+    }
+
+    SerialAdapter adapter;
+    Caller caller;
+};
 
 class OemTranscript : public AppFixture {
 protected:
@@ -119,13 +208,6 @@ protected:
                 found.push_back(record);
         }
         return found;
-    }
-
-    static StringList Items() {
-        StringList items;
-        for (std::uint8_t i = 0; i < OEM_EcuInfoCount(); ++i)
-            items.push_back(OEM_GetEcuInfo(i)->key + '=' + OEM_GetEcuInfo(i)->value);
-        return items;
     }
 
     // Nothing a procedure stores: no code, no result, no item, no record.

@@ -4,6 +4,7 @@
 #include "core/session_log.h"
 #include "core/text_utils.h"
 #include "link/obd_link.h"
+#include "oem_transcript.h"
 #include "support/app_fixture.h"
 #include "tasks/dtc_task.h"
 #include "tasks/oem/groups.h"
@@ -17,57 +18,10 @@ namespace {
 using enum OemProcedure;
 using enum OemPurpose;
 
-// A task that runs one pair in state 1 and then rests in state 2.
-class Caller {
-public:
-    void Run(SM_State pair) {
-        table = {{0, {{SM_Any, SM_ActionDone, 1}}}, std::move(pair)};
-        SM_Start(context, table);
-    }
-    void Step() { SM_Step(context); }
-    bool Busy() const { return context.state == 1; }
-
-private:
-    SM_Table table;
-    SM_Context context;
-};
-
 constexpr OemCaller Codes = OemCaller::TroubleCodes;
 
-SM_State ReadPair() {
-    return OEM_NestedState(1, Codes, OEM_ReadDtcStart, OEM_ReadDtcStep, 2);
-}
-SM_State ClearPair() {
-    return OEM_NestedState(1, Codes, OEM_ClearDtcStart, OEM_ClearDtcStep, 2);
-}
-SM_State IdentPair() {
-    return OEM_NestedState(1, OemCaller::VehicleInfo, OEM_ReadIdentStart, OEM_ReadIdentStep, 2);
-}
-SM_State SearchPair() {
-    return SM_NestedState(1, OEM_ProtocolSearchStart, OEM_ProtocolSearchStep, 2);
-}
-SM_State ScanPair() {
-    return SM_NestedState(1, std::bind_front(OEM_ParamScanStart, 1), OEM_ParamScanStep, 2);
-}
-SM_State DiscoveryPair() {
-    return SM_NestedState(1, std::bind_front(OEM_DiscoveryStart, 1), OEM_DiscoveryStep, 2);
-}
 SM_State EnginePair() {
     return SM_NestedState(1, OEM_RenaultKwpEngineStart, OEM_RenaultKwpEngineStep, 2);
-}
-
-StringList ReadCodes() {
-    StringList codes;
-    for (const DtcEntry& entry : DTCT_Codes().Codes())
-        codes.push_back("PCBU"[entry.code >> 14] + HEX_FromU32(entry.code & 0x3FFF, 4));
-    return codes;
-}
-
-StringList Items() {
-    StringList items;
-    for (std::uint8_t i = 0; i < OEM_EcuInfoCount(); ++i)
-        items.push_back(OEM_GetEcuInfo(i)->key + '=' + OEM_GetEcuInfo(i)->value);
-    return items;
 }
 
 // "ABC" as "41 42 43".
@@ -98,16 +52,8 @@ const std::string KwpScan = "21A2 21A3 21A6 21A7 21A9 21AA 21AD";
 const std::string CanDiscovery = "ATSH7E0 10C0 10C0 2180 3E01 2181 82 3E01 21D1 2182 17FF00 19023B ATSH743 10C0 2180 "
                                  "3E01 82 ATSH74D 10C0 19023B 17FF00 ATSH751 10C0 19023B ATSH745 10C0 19023B";
 
-class RenaultEngine : public AppFixture {
+class RenaultEngine : public OemPairRun {
 protected:
-    void SetUp() override {
-        OEM_Init();
-        OpenLink(adapter);
-        ASSERT_TRUE(LOG_Open(false));
-        afterEachTick.push_back([this] { caller.Step(); });
-    }
-    void TearDown() override { OEM_Init(); }
-
     // A make, a protocol and one selected unit of the generic scan, with standard PIDs or, `silent`, with none.
     void Use(const char* make, ObdProtocol protocol, std::uint16_t header, bool silent = false) {
         UseProtocol(adapter, protocol);
@@ -118,30 +64,6 @@ protected:
         DTC_ClearList(DTCT_Codes());
         OEM_ResetEcuInfo();
     }
-
-    // Runs the pair to its end and gives the lines it sent.
-    std::string Perform(SM_State pair, int limitMs = 60'000) {
-        adapter.commands.clear();
-        caller.Run(std::move(pair));
-        EXPECT_TRUE(RunUntil([this] { return !caller.Busy(); }, limitMs));
-        RunTicks(20);
-        std::string lines;
-        for (const std::string& line : std::exchange(adapter.commands, {}))
-            lines += (lines.empty() ? "" : " ") + line;
-        return lines;
-    }
-
-    static StringList Records(const std::string& tag) {
-        StringList records;
-        for (const std::string& record : SessionRecords()) {
-            if (record.starts_with("<" + tag + ","))
-                records.push_back(record);
-        }
-        return records;
-    }
-
-    SerialAdapter adapter;
-    Caller caller;
 };
 
 // On the K-line with fast initialisation, towards unit 0x11

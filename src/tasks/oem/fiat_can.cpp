@@ -11,7 +11,6 @@
 #include "tasks/oem/oem.h"
 #include "tasks/oem/params.h"
 #include "tasks/oem/replies.h"
-#include "tasks/oem/unit_replies.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/make_param_rows.h"
 
@@ -125,7 +124,7 @@ std::vector<OEM_Step> OEM_FiatIdentSteps(std::uint16_t replyHeader, std::uint32_
     std::vector<OEM_Step> steps;
     for (const IdentRead& read : IdentReads) {
         const auto check = [read, replyHeader, kind] {
-            const auto reply = OEM_UnitReply(replyHeader);
+            const auto reply = OEM_ReplyFrom(replyHeader);
             if (!reply || !OEM_IsPositive(*reply))
                 return SM_Result{SM_Done};
             ECU_AddService(replyHeader, kind, VehicleInfoSupport);
@@ -153,7 +152,7 @@ std::vector<OEM_Step> OEM_FiatScanSteps(std::span<const ParamDef> rows, std::uin
         line.Send(CMD_RawRequest, request);
     };
     const auto check = [rowAt, replyHeader, kind] {
-        const auto reply = OEM_UnitReply(replyHeader);
+        const auto reply = OEM_ReplyFrom(replyHeader);
         const ParamDef* asked = rowAt(OEM_ParamScanIndex() - 1);
         if (!reply || !OEM_IsPositive(*reply) || !asked)
             return SM_Result{SM_Done};

@@ -1,13 +1,11 @@
 // The Fiat group's second unit on 29-bit CAN, at address 0x28 (the ABS unit), reached with UDS. Its procedures serve
 // an ECU of kind 2, and its discovery registers it: each positive reply does.
-#include "core/hex_utils.h"
 #include "link/obd_link.h"
 #include "tasks/dtc_task.h"
 #include "tasks/oem/fiat_can.h"
 #include "tasks/oem/groups.h"
 #include "tasks/oem/oem.h"
 #include "tasks/oem/replies.h"
-#include "tasks/oem/unit_replies.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/make_param_rows.h"
 
@@ -17,7 +15,6 @@ constexpr std::uint16_t SecondUnit = 0x28;
 constexpr std::uint32_t SecondUnitKind = 2;
 constexpr HeaderPair Physical{0x18DA28F1, 9};
 constexpr std::uint8_t CodesByMask = 0x59;
-constexpr std::uint8_t ClearAccepted = 0x54;
 constexpr std::uint8_t TroubleCodeSupport = 2;
 
 // Between the user's requests the unit would fall back to its default session.
@@ -27,7 +24,7 @@ SM_Result StartKeepAlive() {
 }
 
 SM_Result ReadCodes() {
-    const auto reply = OEM_UnitReply(SecondUnit);
+    const auto reply = OEM_ReplyFrom(SecondUnit);
     if (!reply || reply->service != CodesByMask)
         return SM_Done;
     ECU_AddService(reply->header, SecondUnitKind, TroubleCodeSupport);
@@ -37,15 +34,8 @@ SM_Result ReadCodes() {
 }
 
 SM_Result CheckClear() {
-    const auto reply = OEM_UnitReply(SecondUnit);
-    if (!reply)
-        return SM_Done;
-    if (reply->service == ClearAccepted)
-        OEM_SetClearResult(true, 0);
-    else if (reply->service == OBD_NegativeReply)
-        OEM_SetClearResult(false, HEX_ToByte(reply->data, 2)); // after the refused service's echo
-    else
-        OEM_SetClearResult(false, 0);
+    if (const auto reply = OEM_ReplyFrom(SecondUnit))
+        OEM_StoreClearAnswer(*reply);
     return SM_Done;
 }
 

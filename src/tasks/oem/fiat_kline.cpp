@@ -3,7 +3,7 @@
 #include "tasks/oem/fiat_kline.h"
 
 #include "tasks/oem/oem.h"
-#include "tasks/oem/reply_checks.h"
+#include "tasks/oem/replies.h"
 #include "tasks/oem/steps.h"
 
 namespace {
@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint8_t CodesByStatus = 0x58;
 
 SM_Result ReadCodes() {
-    const auto reply = OEM_SelectedEcuReply();
+    const auto reply = OEM_SelectedReply();
     if (reply && reply->service == CodesByStatus) {
         OEM_AppendCountedCodes(*reply, reply->data.size());
         OEM_LogDtcRecord(reply->header, reply->data);
@@ -20,7 +20,7 @@ SM_Result ReadCodes() {
 }
 
 SM_Result CheckClear() {
-    if (const auto reply = OEM_SelectedEcuReply())
+    if (const auto reply = OEM_SelectedReply())
         OEM_StoreClearAnswer(*reply);
     return SM_Done;
 }

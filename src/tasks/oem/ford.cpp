@@ -7,7 +7,7 @@
 #include "link/obd_link.h"
 #include "tasks/dtc_task.h"
 #include "tasks/oem/oem.h"
-#include "tasks/oem/reply_checks.h"
+#include "tasks/oem/replies.h"
 #include "tasks/oem/steps.h"
 #include "vehicle/dtc_list.h"
 #include "vehicle/ecu_registry.h"
@@ -45,7 +45,7 @@ SM_Result ReadSecondUnitCodes() {
 }
 
 SM_Result ReadUdsCodes() {
-    const auto reply = OEM_SelectedEcuReply();
+    const auto reply = OEM_SelectedReply();
     if (reply && reply->service == DtcInformation) {
         OEM_SetDtcReadResult(true);
         DTC_ParseList4(reply->data, OEM_MessageDigits(*reply), DTCT_Codes());

@@ -7,7 +7,7 @@
 #include "core/session_log.h"
 #include "link/obd_link.h"
 #include "tasks/oem/oem.h"
-#include "tasks/oem/reply_checks.h"
+#include "tasks/oem/replies.h"
 #include "tasks/oem/steps.h"
 #include "vehicle/ecu_registry.h"
 

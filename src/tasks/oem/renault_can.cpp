@@ -12,7 +12,6 @@
 #include "tasks/oem/params.h"
 #include "tasks/oem/replies.h"
 #include "tasks/oem/steps.h"
-#include "tasks/oem/unit_replies.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/make_param_rows.h"
 
@@ -20,7 +19,6 @@ namespace {
 
 constexpr std::uint8_t CodesByStatus = 0x57;
 constexpr std::uint8_t CodesByMask = 0x59;
-constexpr std::uint8_t ClearAccepted = 0x54;
 constexpr std::uint8_t ReadDataByLocalId = 0x21;
 constexpr std::uint8_t TroubleCodeSupport = 2;
 constexpr std::uint8_t VehicleInfoSupport = 8;
@@ -40,7 +38,7 @@ std::uint8_t OEM_LastLocalId = 0; // of the ABS unit's parameter scan
 
 SM_Result CodesOf(std::uint16_t replyHeader, std::optional<std::uint32_t> registerAs, std::uint8_t positive,
                   DtcParseResult (*parse)(std::string_view, std::size_t, DtcList&)) {
-    const auto reply = OEM_UnitReply(replyHeader);
+    const auto reply = OEM_ReplyFrom(replyHeader);
     if (!reply || reply->service != positive)
         return SM_Done;
     if (registerAs)
@@ -69,7 +67,7 @@ OEM_Step ReadLocalId(std::uint8_t localId, SM_Action check) {
 
 SM_Action AbsTriple() {
     return [] {
-        const auto reply = OEM_UnitReply(Abs.replyHeader);
+        const auto reply = OEM_ReplyFrom(Abs.replyHeader);
         if (reply && OEM_IsPositive(*reply))
             ECU_AddTriple(Abs.replyHeader, Abs.kind, ReadDataByLocalId, OEM_LastLocalId, ECU_NoByte);
         return SM_Done;
@@ -78,7 +76,7 @@ SM_Action AbsTriple() {
 
 SM_Action AirbagTriple() {
     return [] {
-        const auto reply = OEM_UnitReply(Airbag.replyHeader);
+        const auto reply = OEM_ReplyFrom(Airbag.replyHeader);
         if (reply && OEM_IsPositive(*reply))
             ECU_AddTriple(Airbag.replyHeader, Airbag.kind, OBD_LastService(), OBD_LastPid(), ECU_NoByte);
         return SM_Done;
@@ -87,7 +85,7 @@ SM_Action AirbagTriple() {
 
 SM_Action IdentCheck(Unit unit) {
     return [unit] {
-        const auto reply = OEM_UnitReply(unit.replyHeader);
+        const auto reply = OEM_ReplyFrom(unit.replyHeader);
         if (!reply || !OEM_IsPositive(*reply))
             return SM_Done;
         ECU_AddService(unit.replyHeader, unit.kind, VehicleInfoSupport);
@@ -98,7 +96,7 @@ SM_Action IdentCheck(Unit unit) {
 
 SM_Action VinCheck(Unit unit) {
     return [unit] {
-        const auto reply = OEM_UnitReply(unit.replyHeader);
+        const auto reply = OEM_ReplyFrom(unit.replyHeader);
         if (!reply || !OEM_IsPositive(*reply))
             return SM_Done;
         ECU_AddService(unit.replyHeader, unit.kind, VehicleInfoSupport);
@@ -169,16 +167,10 @@ SM_Result OEM_RenaultCodesOf19(std::uint16_t replyHeader, std::optional<std::uin
 }
 
 SM_Result OEM_RenaultCheckClear(std::uint16_t replyHeader) {
-    const auto reply = OEM_UnitReply(replyHeader);
+    const auto reply = OEM_ReplyFrom(replyHeader);
     const auto stored = OEM_GetClearResult();
-    if (!reply || (stored && stored->accepted))
-        return SM_Done;
-    if (reply->service == ClearAccepted)
-        OEM_SetClearResult(true, 0);
-    else if (reply->service == OBD_NegativeReply)
-        OEM_SetClearResult(false, HEX_ToByte(reply->data, 2)); // after the refused service's echo
-    else
-        OEM_SetClearResult(false, 0);
+    if (reply && !(stored && stored->accepted))
+        OEM_StoreClearAnswer(*reply);
     return SM_Done;
 }
 
@@ -189,6 +181,27 @@ void OEM_RenaultUnitIdentItems(const EcuResponse& reply) {
     OEM_AddEcuInfo("M-0E", OEM_DataBytes(reply, 9, 5));
     OEM_AddEcuInfo("M-0F", OEM_DataBytes(reply, 14, 2));
     OEM_AddEcuInfo("M-10", OEM_DataBytes(reply, 16, 3));
+}
+
+std::string_view OEM_RenaultDigits(std::string_view data, std::size_t first, std::size_t count) {
+    const std::string_view digits = HEX_Slice(data, 2 * first, 2 * count);
+    return digits.substr(0, digits.size() & ~std::size_t{1}); // whole bytes only
+}
+
+std::string OEM_RenaultChars(std::string_view data, std::size_t first, std::size_t count) {
+    return OEM_DigitsAsText(OEM_RenaultDigits(data, first, count));
+}
+
+void OEM_RenaultAddIdentItems(std::string_view data, OemIdentLayout layout) {
+    const bool kLine = layout == OemIdentLayout::KLine;
+    OEM_AddEcuInfo("M-0B", OEM_RenaultDigits(data, 0, 5));              // "MPR Reference"
+    OEM_AddEcuInfo("M-0D", OEM_RenaultDigits(data, 5, 1));              // "VDIAG Number"
+    OEM_AddEcuInfo("M-0C", OEM_RenaultChars(data, 6, 3));               // "Supplier"
+    OEM_AddEcuInfo("M-0E", OEM_RenaultDigits(data, 9, 5));              // "Hardware version"
+    OEM_AddEcuInfo("M-0F", OEM_RenaultDigits(data, 14, 2));             // "Program Number"
+    OEM_AddEcuInfo("M-10", OEM_RenaultDigits(data, 16, kLine ? 2 : 3)); // "Software version"
+    if (kLine)
+        OEM_AddEcuInfo("M-1A", OEM_RenaultDigits(data, 18, 2)); // "Calibration number"
 }
 
 std::string OEM_RenaultCanUnitName(std::uint16_t header, ObdProtocol protocol) {

@@ -6,7 +6,8 @@
 #include "tasks/oem/groups.h"
 #include "tasks/oem/oem.h"
 #include "tasks/oem/params.h"
-#include "tasks/oem/renault_engine_replies.h"
+#include "tasks/oem/renault_can.h"
+#include "tasks/oem/replies.h"
 #include "tasks/oem/steps.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/renault_param_rows.h"
@@ -29,21 +30,21 @@ void RequestHeader(AwaitedCommand& line) {
 }
 
 SM_Result CodesByStatus() {
-    return OEM_RenaultCodesByStatus(ECU_CurrentHeader());
+    return OEM_RenaultCodesOf17(ECU_CurrentHeader());
 }
 
 SM_Result CodesByMask() {
-    return OEM_RenaultCodesByMask(ECU_CurrentHeader());
+    return OEM_RenaultCodesOf19(ECU_CurrentHeader());
 }
 
 SM_Result Clear() {
-    return OEM_RenaultClearFrom(ECU_CurrentHeader());
+    return OEM_RenaultCheckClear(ECU_CurrentHeader());
 }
 
 // The engine's positive answer to the request just sent registers it for the vehicle information.
 std::optional<EcuResponse> EngineAnswer() {
-    auto reply = OEM_RenaultReplyFrom(Engine);
-    if (!reply || reply->service != OBD_LastService() + OBD_PositiveReply)
+    auto reply = OEM_ReplyFrom(Engine);
+    if (!reply || !OEM_IsPositive(*reply))
         return std::nullopt;
     ECU_AddService(Engine, GenericUnit, VehicleInfoClass);
     return reply;
@@ -100,9 +101,9 @@ void RequestRow(AwaitedCommand& line) {
 }
 
 SM_Result RowAnswered() {
-    const auto reply = OEM_RenaultReplyFrom(Engine);
+    const auto reply = OEM_ReplyFrom(Engine);
     const ParamDef* row = ScannedRow();
-    if (row && reply && reply->service == OBD_LastService() + OBD_PositiveReply)
+    if (row && reply && OEM_IsPositive(*reply))
         ECU_AddTriple(Engine, GenericUnit, OBD_LastService(), row->requestBytes[0], row->requestBytes[1]);
     return SM_Done;
 }

@@ -7,8 +7,9 @@
 #include "link/obd_link.h"
 #include "tasks/oem/groups.h"
 #include "tasks/oem/oem.h"
+#include "tasks/oem/renault_can.h"
 #include "tasks/oem/renault_engine.h"
-#include "tasks/oem/renault_engine_replies.h"
+#include "tasks/oem/replies.h"
 #include "tasks/oem/steps.h"
 #include "vehicle/ecu_registry.h"
 
@@ -63,19 +64,19 @@ std::vector<OEM_Step> Locals(std::initializer_list<const char*> requests, const 
 }
 
 SM_Action CodesFrom(std::uint16_t header) {
-    return [header] { return OEM_RenaultCodesByStatus(header); };
+    return [header] { return OEM_RenaultCodesOf17(header); };
 }
 
 SM_Action ClearFrom(std::uint16_t header) {
-    return [header] { return OEM_RenaultClearFrom(header); };
+    return [header] { return OEM_RenaultCheckClear(header); };
 }
 
 SM_Result CodesOfSelectedUnit() {
-    return OEM_RenaultCodesByStatus(ECU_CurrentHeader());
+    return OEM_RenaultCodesOf17(ECU_CurrentHeader());
 }
 
 SM_Result ClearOfSelectedUnit() {
-    return OEM_RenaultClearFrom(ECU_CurrentHeader());
+    return OEM_RenaultCheckClear(ECU_CurrentHeader());
 }
 
 // Reply to 1A 80, from any unit: a "YC" record and the VIN, engine code and hardware number. Some adapters leave the
@@ -99,8 +100,8 @@ SM_Result IdentificationOf1A() {
 // The unit answered a request of this procedure: it is registered, with what was asked.
 SM_Action TripleFrom(std::uint16_t header) {
     return [header] {
-        const auto reply = OEM_RenaultReplyFrom(header);
-        if (reply && reply->service == OBD_LastService() + OBD_PositiveReply)
+        const auto reply = OEM_ReplyFrom(header);
+        if (reply && OEM_IsPositive(*reply))
             ECU_AddTriple(header, GenericUnit, OBD_LastService(), lastLocalId, ECU_NoByte);
         return SM_Done;
     };
@@ -108,7 +109,7 @@ SM_Action TripleFrom(std::uint16_t header) {
 
 SM_Action IdentificationFrom(std::uint16_t header) {
     return [header] {
-        const auto reply = OEM_RenaultReplyFrom(header);
+        const auto reply = OEM_ReplyFrom(header);
         if (!reply || reply->service != LocalDataReply)
             return SM_Done;
         ECU_AddService(header, GenericUnit, VehicleInfoClass);

@@ -8,7 +8,6 @@
 #include "tasks/oem/oem.h"
 #include "tasks/oem/replies.h"
 #include "tasks/oem/steps.h"
-#include "tasks/oem/unit_replies.h"
 #include "vehicle/ecu_registry.h"
 
 namespace {
