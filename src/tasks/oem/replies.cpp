@@ -60,11 +60,9 @@ std::string OEM_DataBytes(const EcuResponse& reply, std::size_t first, std::size
     return std::string(HEX_Slice(MessageData(reply), 2 * first, 2 * count));
 }
 
+// Texts are UTF-8 everywhere: a byte a unit sends above 0x7F must not make an invalid one.
 std::string OEM_DigitsAsText(std::string_view digits) {
-    std::string text;
-    for (std::size_t at = 0; at + 2 <= digits.size(); at += 2)
-        text += static_cast<char>(HEX_ToByte(digits, at));
-    return text;
+    return OEM_BytesAsText(digits);
 }
 
 std::string OEM_BytesAsText(std::string_view digits) {
