@@ -14,12 +14,17 @@
 #include "platform/text_codec.h"
 #include "platform/widgets.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 TFConsStats* FConsStats = nullptr;
 
@@ -74,6 +79,48 @@ std::string Duration(float seconds) {
 
 std::string F(const char* pattern, double value) {
     return UTL_FormatFloat(pattern, value);
+}
+
+// The design's widths hold the English texts; longer translations and figures widen their column, the grid and the
+// window with it, so that no text is cut.
+constexpr int DesignWidth = 286;
+constexpr int GridMargin = 32;
+constexpr int ButtonWidth = 170;
+constexpr int GearWidths[] = {55, 50, 80, 35};
+
+// The cell's text lies between the style's margins, left of the grid line; a text a fraction of a pixel too wide
+// would wrap and lose its last word, so the width is measured exactly and rounded up, with a pixel to spare.
+int TextWidth(const QTableWidget* grid, int column) {
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+    const QFontMetricsF metrics(grid->font());
+    qreal widest = 0;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        if (const QTableWidgetItem* item = grid->item(row, column))
+            widest = std::max(widest, metrics.horizontalAdvance(item->text()));
+    }
+    return static_cast<int>(std::ceil(widest)) + margin;
+}
+
+void FitColumns(TFConsStats& window) {
+    int right = 0;
+    for (QTableWidget* grid : {window.SGGlobalInfos, window.SGVelocity, window.SGEngineIdle, window.SGGearShift}) {
+        const bool gears = grid == window.SGGearShift;
+        int columnsWidth = 0;
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const int design = gears ? GearWidths[column] : 110;
+            grid->setColumnWidth(column, std::max(design, TextWidth(grid, column)));
+            columnsWidth += grid->columnWidth(column);
+        }
+        const int designWidth = gears ? 224 : 222;
+        grid->resize(std::max(designWidth, columnsWidth + 2 * grid->frameWidth()), grid->height());
+        right = std::max(right, grid->x() + grid->width());
+    }
+    const int width = std::max(DesignWidth, right + GridMargin);
+    if (width == window.width())
+        return;
+    window.setFixedSize(width, window.height());
+    for (QPushButton* button : {window.BSaveHtml, window.BSaveData, window.BClose})
+        button->move((width - ButtonWidth) / 2, button->y());
 }
 
 constexpr const char* CR = "\r";
@@ -150,10 +197,6 @@ void TFConsStats::done(int result) {
 }
 
 void TFConsStats::FormShow() {
-    if (const QWidget* main = parentWidget()) {
-        const QRect frame = main->frameGeometry();
-        move(frame.left() + (frame.width() - width()) / 2, frame.top() + (frame.height() - height()) / 2);
-    }
     setWindowTitle(ToQt(TR_GetStored(8) + " - " + TR_GetText(445)));
     LGlobalInfos->setText(ToQt(TR_GetText(446)));
     const std::int32_t globalTitles[] = {447, 448, 449, 450, 451, 452};
@@ -173,15 +216,17 @@ void TFConsStats::FormShow() {
         SetCell(SGGearShift, 0, gear + 1, TR_GetText(297 + gear));
     for (QLabel* label : {LGlobalInfos, LVelocity, LEngineIdle, LGearShift})
         label->adjustSize();
-    const int gearWidths[] = {55, 50, 80, 35};
-    for (int column = 0; column < 4; ++column)
-        SGGearShift->setColumnWidth(column, gearWidths[column]);
     BSaveHtml->setText(ToQt("    " + TR_GetText(466)));
     BSaveData->setText(ToQt("    " + TR_GetText(467)));
     BSaveHtml->setIcon(RES_LoadGlyph("RC_SAVE_ICON"));
     BSaveData->setIcon(RES_LoadGlyph("RC_SAVE_ICON"));
     BClose->setText(ToQt(TR_GetText(37)));
-    CSTAT_FillGrids();
+    CSTAT_FillGrids(); // also fits the columns to the texts of this language
+    // Centred once the width is known.
+    if (const QWidget* main = parentWidget()) {
+        const QRect frame = main->frameGeometry();
+        move(frame.left() + (frame.width() - width()) / 2, frame.top() + (frame.height() - height()) / 2);
+    }
     TmrUpdate->setInterval(300);
     TmrUpdate->start();
     statsShown = true;
@@ -279,6 +324,7 @@ void CSTAT_FillGrids() {
         SetCell(grid, 3, gear + 1,
                 duration >= 0.1F ? F("0.0", trip.TripGearTime[gear] / duration * 100) : std::string("0.0"));
     }
+    FitColumns(*FConsStats);
 }
 
 std::string CSTAT_WriteHtmlHead() {

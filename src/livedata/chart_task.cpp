@@ -1,5 +1,6 @@
 #include "livedata/chart_task.h"
 
+#include "can/can_task.h"
 #include "core/dialogs.h"
 #include "core/event_queue.h"
 #include "core/hex_utils.h"
@@ -558,6 +559,17 @@ SM_Result ChartActive() {
     return SM_Done;
 }
 
+// The main window's chart button in the CAN-signal idle state leads back to parameter charting, through the header
+// restore that ends a parameter run. A header sent while the adapter monitors would break the monitoring, so while
+// the analyser's task is busy the button is ignored and the signal lists stay.
+SM_Result LeaveSignalMode() {
+    if (!CAN_IsIdle())
+        return SM_Stay;
+    CHT_ClearDisplay();
+    ListPids();
+    return SM_Done;
+}
+
 // clang-format off
 const SM_Table ChartTable{
     {0, {{SM_Any, SM_ActionDone, Idle}}},
@@ -606,6 +618,7 @@ const SM_Table ChartTable{
                       {EV_RawFailed, SM_ActionDone, Idle}}},
     {SignalIdle, {{NoParameter, [] { return Message(540); }, SignalIdle},
                   {EV_ChartStart, StartSignalRun, SignalRun},
+                  {EV_OpenChart, LeaveSignalMode, HeaderRestored},
                   {SM_Any, SM_ActionStay, SignalIdle}}},
     {SignalRun, {{EV_ChartStart, Pause, SignalPaused},
                  {EV_ChartStop, StopSignalRun, SignalResultShown},

@@ -188,6 +188,8 @@ QTableWidget* ReadinessGrid(const char* name, int rows, int stateWidth) {
         "; border: none; border-right: 1px solid white; padding: 2px; }");
     grid->setColumnWidth(0, 265);
     grid->setColumnWidth(1, stateWidth);
+    // The monitor names take the width the status column leaves, so the grid has no empty header at its right.
+    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     grid->setFixedHeight(rows * RowHeight + grid->horizontalHeader()->sizeHint().height() + 2 * grid->frameWidth() + 2);
     return grid;
 }

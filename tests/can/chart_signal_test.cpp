@@ -147,4 +147,54 @@ TEST_F(ChartOfCanSignals, APausedRunTakesNoSamplesUntilItResumes) {
     });
 }
 
+// Once the signal run is over and the analyser has stopped monitoring, the main window's chart button brings back the
+// parameter chart, which measures the simulated car again.
+TEST_F(ChartOfCanSignals, TheChartButtonLeadsBackToParameterCharting) {
+    InChartOfAnalyser([&] {
+        FChart->CBPids[0]->setCurrentIndex(1);
+        FChart->BChartStart->click();
+        RunTicks(100);
+        ASSERT_EQ(CHT_State(), 12);
+        FChart->BChartStop->click();
+        ASSERT_TRUE(RunUntil([] {
+            if (FChartInfo && FChartInfo->isVisible())
+                FChartInfo->BBClose->click();
+            return CHT_State() == 11;
+        }));
+        // The analyser still monitors: the chart button must not lead back, which would send it a header.
+        EVQ_Post(EV_OpenChart);
+        RunTicks(20);
+        EXPECT_EQ(CHT_State(), 11);
+        EXPECT_EQ(FChart->CBPids[0]->itemText(1), "EngineSpeed");
+    });
+    ASSERT_TRUE(UntilIdle());
+
+    dialogs.onForm["FChart"] = [this](QDialog&) {
+        ASSERT_TRUE(RunUntil([] { return CHT_State() == 1; }));
+        QComboBox* way = FChart->CBPids[0];
+        EXPECT_EQ(way->itemText(0), "Disabled");
+        const int speed = way->findText("O-0D-0 ", Qt::MatchStartsWith);
+        ASSERT_GE(speed, 1);
+        EXPECT_EQ(way->findText("EngineSpeed"), -1);
+        way->setCurrentIndex(speed);
+        FChart->BChartStart->click();
+        RunTicks(200);
+        EXPECT_EQ(CHT_RunState(), ChtRunState::Running);
+        EXPECT_FALSE(Values(1).empty());
+        EXPECT_THAT(ChartFixture::WayText(1), testing::EndsWith("km/h"));
+        // A parameter record again: its header lines, then the speed at each time.
+        const StringList lines = ChartFixture::RecordLines();
+        ASSERT_GT(lines.size(), 4u);
+        EXPECT_EQ(lines[2], "sec;km/h");
+        EXPECT_THAT(lines.back(), testing::MatchesRegex("[0-9]+\\.[0-9]{3};[0-9]+"));
+        FChart->BChartStop->click();
+    };
+    Click("BBChart");
+    EXPECT_TRUE(RunUntil([] {
+        if (FChartInfo && FChartInfo->isVisible())
+            FChartInfo->BBClose->click();
+        return CHT_State() == 1;
+    }));
+}
+
 } // namespace

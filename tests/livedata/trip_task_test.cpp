@@ -14,11 +14,14 @@
 #include "support/app_fixture.h"
 #include "vehicle/ecu_registry.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -436,6 +439,40 @@ TEST_F(TripOnCan, AStopWhileARequestIsOutEndsAtOnce) {
     adapter.silent = false;
     RunTicks(500);
     EXPECT_EQ(Record().size(), 66U);
+}
+
+// Every text of the statistics window, captions and the figures of a trip, fits its cell in every language, and the
+// columns stay inside their grid.
+TEST_F(TripFixture, EveryTextOfTheStatisticsFitsItsCellInEveryLanguage) {
+    ASSERT_NE(FConsStats, nullptr);
+    for (const LanguageChoice& language : TR_GetLanguages()) {
+        TR_SetLanguage(language.code);
+        FConsStats->show();
+        QApplication::processEvents();
+        for (QTableWidget* grid :
+             {FConsStats->SGGlobalInfos, FConsStats->SGVelocity, FConsStats->SGEngineIdle, FConsStats->SGGearShift}) {
+            // The text is laid out between the style's margins, left of the grid line; a text a fraction of a pixel
+            // too wide loses its last word.
+            const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+            const QFontMetricsF metrics(grid->font());
+            int columnsWidth = 0;
+            for (int column = 0; column < grid->columnCount(); ++column) {
+                columnsWidth += grid->columnWidth(column);
+                for (int row = 0; row < grid->rowCount(); ++row) {
+                    const QString text = grid->item(row, column)->text();
+                    EXPECT_LE(metrics.horizontalAdvance(text) + margin, grid->columnWidth(column))
+                        << language.code << ' ' << grid->objectName().toStdString() << " \"" << text.toStdString()
+                        << '"';
+                }
+            }
+            EXPECT_LE(columnsWidth, grid->viewport()->width())
+                << language.code << ' ' << grid->objectName().toStdString();
+            EXPECT_LE(grid->geometry().right(), FConsStats->rect().right()) << language.code;
+        }
+        Shot(*FConsStats, ("stats-" + language.code).c_str());
+        FConsStats->close();
+    }
+    TR_SetLanguage("en");
 }
 
 } // namespace

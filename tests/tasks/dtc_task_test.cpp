@@ -9,6 +9,7 @@
 #include "vehicle/ecu_registry.h"
 
 #include <QApplication>
+#include <QTabWidget>
 
 namespace {
 
@@ -128,6 +129,25 @@ TEST_P(SimulatedCodesIn, ThePendingCountStaysClearOfItsButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SimulatedCodesIn, testing::Values("en", "de", "es", "pl", "pt", "ru", "fi"));
+
+// Both readiness grids fill their width at any window width: the monitor names take what the status column leaves,
+// never less than their design width, and the status column keeps its own.
+TEST_F(SimulatedCodes, TheReadinessColumnsEndAtTheGridsWidth) {
+    Read();
+    for (const int width : {800, 1280}) {
+        form->resize(width, 700);
+        for (const int tab : {0, 1}) {
+            auto* pages = Find<QTabWidget>(*form, "PCMonitoring");
+            pages->setCurrentIndex(tab);
+            QApplication::processEvents();
+            QTableWidget* grid = tab == 0 ? form->SGPID01 : form->SGPID41;
+            const std::string name = grid->objectName().toStdString() + " at " + std::to_string(width);
+            EXPECT_EQ(grid->columnWidth(0) + grid->columnWidth(1), grid->viewport()->width()) << name;
+            EXPECT_GE(grid->columnWidth(0), 265) << name;
+            EXPECT_EQ(grid->columnWidth(1), tab == 0 ? 173 : 174) << name;
+        }
+    }
+}
 
 TEST_F(SimulatedCodes, TheReadinessCellsCarryTheirColours) {
     Read();
