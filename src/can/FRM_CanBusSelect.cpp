@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 TFCanBusSelect::TFCanBusSelect(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       LSelectCanBus(PLT_Named<QLabel>("LSelectCanBus")), RBSelection(PLT_Named<QGroupBox>("RBSelection")),
@@ -47,7 +49,8 @@ TFCanBusSelect::TFCanBusSelect(QWidget* owner)
     page->addWidget(LSelectCanBus);
     page->addWidget(RBSelection, 1);
     page->addLayout(buttons);
-    setFixedSize(277, 279);
+    // The design width, or more where a language's bus names (and English's too, in our fonts) would be cut off.
+    setFixedSize(std::max(277, page->sizeHint().width()), 279);
 }
 
 void TFCanBusSelect::BOKClick() {

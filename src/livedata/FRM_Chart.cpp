@@ -625,8 +625,13 @@ void TFChart::resizeEvent(QResizeEvent* event) {
 
 void TFChart::FormResize() {
     const int w = width();
-    const int wayPanel = (w - 220) / 4;
-    const int widths[8] = {90, 110, wayPanel, wayPanel, wayPanel, wayPanel, 0, 0};
+    // The cycle-time panel's design width holds the English text; longer words for "Avr" take from the way panels.
+    const QLabel* cyclePanel = StatusPanels[1];
+    const QString widestCycle = " 999 " + Text(710) + "  (" + Text(43) + " 999)";
+    const int cycle = std::max(110, cyclePanel->fontMetrics().horizontalAdvance(widestCycle) + cyclePanel->width() -
+                                        cyclePanel->contentsRect().width() + 4);
+    const int wayPanel = (w - 110 - cycle) / 4;
+    const int widths[8] = {90, cycle, wayPanel, wayPanel, wayPanel, wayPanel, 0, 0};
     for (int panel = 0; panel < 8; ++panel) {
         static_cast<StatusPanel*>(StatusPanels[panel])->SetWidth(std::max(widths[panel], 0));
         StatusPanels[panel]->setVisible(widths[panel] > 0);

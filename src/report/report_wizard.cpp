@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 IniFile RPT_PrefsFile() {
     return IniFile(UTL_PathJoin(SYS_GetPrefsFolder(), "Prefs.ini"));
 }
@@ -27,7 +29,8 @@ void RPT_SetUpCheckList(QTreeWidget* list, int firstTitle, int secondTitle) {
     list->setHeaderLabels(
         {QString::fromStdString(TR_GetText(firstTitle)), QString::fromStdString(TR_GetText(secondTitle))});
     list->header()->setStretchLastSection(true);
-    list->setColumnWidth(0, 70);
+    // The design width, or the caption's where a language's word for "Enabled" is longer.
+    list->setColumnWidth(0, std::max(70, list->header()->sectionSizeHint(0)));
 }
 
 void RPT_CheckAll(QTreeWidget* list, bool checked) {

@@ -1,5 +1,6 @@
 // The analyser window: the filters page, the by-identifier view, saving, copying and clearing frames, its settings,
 // and the message browser with the example file.
+#include "can/FRM_CanBusSelect.h"
 #include "can/can_filters.h"
 #include "can/can_fixture.h"
 #include "core/environment.h"
@@ -313,6 +314,24 @@ TEST_F(CanFixture, TheWindowKeepsItsPlaceAndItsViewInTheSettings) {
         EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
         EXPECT_EQ(window.CBCanDisplayType->currentIndex(), 1);
     });
+}
+
+// The bus names are longer in some languages than in English: the chooser widens so that each is read whole.
+TEST_F(CanFixture, TheBusChooserShowsEveryBusNameWholeInEveryLanguage) {
+    for (const LanguageChoice& language : TR_GetLanguages()) {
+        TR_SetLanguage(language.code);
+        TFCanBusSelect chooser(nullptr);
+        chooser.show();
+        QApplication::processEvents();
+        EXPECT_GE(chooser.width(), 277) << language.code;
+        EXPECT_EQ(chooser.height(), 279) << language.code;
+        for (const QRadioButton* option : chooser.RBOptions) {
+            EXPECT_GE(option->width(), option->sizeHint().width())
+                << language.code << ": " << option->text().toStdString();
+            EXPECT_TRUE(option->geometry().right() < option->parentWidget()->contentsRect().right()) << language.code;
+        }
+    }
+    TR_SetLanguage("en");
 }
 
 struct CanBrowser : CanFixture {

@@ -3,6 +3,7 @@
 #include "core/settings_file.h"
 #include "ui/FRM_Main.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -88,6 +89,25 @@ TEST_F(ChartWindow, APlacementOffTheWorkAreaBecomesZero) {
     EXPECT_EQ(FChart->pos(), QPoint(0, 0));
     EXPECT_EQ(FChart->CBChartDuration->currentIndex(), -1);
     EXPECT_EQ(CHT_ChartDuration(), 30);
+}
+
+// The cycle-time panel holds "999 ms  (Avr 999)" whole in every language; the way panels share what is left.
+TEST_F(ChartWindow, TheCycleTimeFitsItsPanelInEveryLanguage) {
+    for (const LanguageChoice& language : TR_GetLanguages()) {
+        RestartWith("[General]\nCurrent_lang=" + language.code);
+        FChart->show();
+        FChart->resize(1000, 560);
+        CHT_ShowCycleText(" 999 " + TR_GetText(710) + "  (" + TR_GetText(43) + " 999)");
+        QApplication::processEvents();
+        const QLabel* panel = FChart->StatusPanels[1];
+        EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()))
+            << language.code << ": " << panel->text().toStdString();
+        int total = 0;
+        for (int way = 0; way < 6; ++way)
+            total += FChart->StatusPanels[way]->sizeHint().width();
+        EXPECT_NEAR(total, 1000 - 20, 3) << language.code; // the way panels share it in whole pixels
+        FChart->hide();
+    }
 }
 
 TEST_F(ChartWindow, TheLayoutFollowsTheWidthAndTheBandFolds) {

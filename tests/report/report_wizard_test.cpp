@@ -1,5 +1,6 @@
 // The wizard's pages: what they show, what they refuse and what they keep.
 #include "core/scheduler.h"
+#include "core/translation.h"
 #include "link/obd_link.h"
 #include "platform/ini_file.h"
 #include "report/FRM_ReportEcus.h"
@@ -12,6 +13,7 @@
 #include "support/app_fixture.h"
 #include "vehicle/ecu_registry.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -133,6 +135,21 @@ TEST_F(Wizard, TheEcuPageTakesOneToThreeEcusInTheirOrder) {
     RPT_FtcsPage()->BPrev->click();
     EXPECT_TRUE(ecus->isVisible());
     EXPECT_THAT(Rows(ecus->LVEcus), Each(StartsWith("[x]")));
+}
+
+// The check-box column's caption is longer than its design width in some languages ("Eingeschaltet"): the column
+// widens so that it is read whole.
+TEST(WizardLists, TheCheckColumnShowsItsCaptionWholeInEveryLanguage) {
+    for (const LanguageChoice& language : TR_GetLanguages()) {
+        TR_SetLanguage(language.code);
+        QTreeWidget list;
+        RPT_SetUpCheckList(&list, 17, 228); // "Enabled", "Function"
+        const QString caption = list.headerItem()->text(0);
+        EXPECT_GE(list.columnWidth(0), 70) << language.code;
+        EXPECT_GE(list.columnWidth(0), list.header()->sectionSizeHint(0))
+            << language.code << ": " << caption.toStdString();
+    }
+    TR_SetLanguage("en");
 }
 
 TEST_F(Wizard, TheSectionPageReadsAndWritesItsChoices) {
