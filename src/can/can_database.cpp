@@ -93,8 +93,17 @@ public:
 
     void Refuse(const std::string& why) { problems.push_back("Line " + std::to_string(lineNumber) + ": " + why); }
 
+    // A refused message line takes its signals with it: they must not join the message before it.
+    void ForgetMessageOf(std::string_view line) {
+        if (CANDB_LineKind(CANDB_Field(line, 1)) == 1) {
+            db.lastMessage = NoMessage;
+            messageRefused = true;
+        }
+    }
+
 private:
     std::size_t lineNumber = 0;
+    bool messageRefused = false;
 
     void EcuLine(std::string_view line) {
         const std::size_t names = static_cast<std::size_t>(std::ranges::count(line, ','));
@@ -107,6 +116,7 @@ private:
     }
 
     void MessageLine(std::string_view line) {
+        ForgetMessageOf(line);
         const auto free = std::ranges::find(db.messages, 0, &CANDB_MessageRecord::valid);
         if (free == db.messages.end()) {
             Refuse(TR_GetText(679)); // "Maximum number of Message reached!"
@@ -133,6 +143,7 @@ private:
         message.valid = 1;
         message.node = CANDB_NoNode;
         db.lastMessage = static_cast<std::uint32_t>(free - db.messages.begin());
+        messageRefused = false;
         std::size_t e = 0;
         while (e < CANDB_EcuCount && db.ecus[e].valid == 1 && db.ecus[e].name != message.ecu)
             ++e;
@@ -146,7 +157,7 @@ private:
             return;
         }
         if (db.lastMessage == NoMessage) {
-            Refuse("signal before any message");
+            Refuse(messageRefused ? "signal of a refused message" : "signal before any message");
             return;
         }
         const auto start = Decimal(CANDB_Field(line, 3), 0xFF);
@@ -235,11 +246,10 @@ std::vector<std::string> CANDB_LoadText(std::string_view bytes, const std::strin
             tooLong = tooLong || line.size() > CANDB_MaxLineLength;
             const std::size_t fields = static_cast<std::size_t>(std::ranges::count(line, ',')) + 1;
             loader.At(number);
-            if (tooLong)
-                loader.Refuse("longer than 1023 characters");
-            else if (fields > CANDB_MaxFields && CANDB_LineKind(CANDB_Field(line, 1)) != 3)
-                loader.Refuse("more than 29 fields");
-            else
+            if (tooLong || (fields > CANDB_MaxFields && CANDB_LineKind(CANDB_Field(line, 1)) != 3)) {
+                loader.Refuse(tooLong ? "longer than 1023 characters" : "more than 29 fields");
+                loader.ForgetMessageOf(line);
+            } else
                 loader.Line(PLT_DecodeText(line));
             line.clear();
             tooLong = false;

@@ -120,17 +120,19 @@ TEST_F(Database, BadLinesAreReportedByNumberAndTheRestIsLoaded) {
                              "MS_,1073741824,Bits,8,100,ECU\n"  // 9: neither 11 nor 29 bits
                              + tooLong +                        // 10
                              "MS_,1,a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z,0,1\n" // 11: 30 fields
-                             "XX_,whatever\n" // 12: skipped, not reported
+                             "SG_,Orphan,0,8,1,0,0,1,,\n"      // 12: its message was refused, not "Good"
+                             "XX_,whatever\n"                  // 13: skipped, not reported
+                             "MS_,2026,Next,8,100,ECU\n"       // 14
                              "SG_,Caf\xE9,0,8,1,0,0,255,\xB0"
-                             "C,ECU\n"                // 13: Windows-1252
-                             "SG_,Empty,8,8,,,,,,\n"; // 14: empty numbers take 1 and 0
+                             "C,ECU\n"                // 15: Windows-1252
+                             "SG_,Empty,8,8,,,,,,\n"; // 16: empty numbers take 1 and 0
     const auto problems = Load(text);
     EXPECT_THAT(problems, ElementsAre("Line 3: signal outside the 64 bits of a frame",
                                       "Line 4: signal outside the 64 bits of a frame", "Line 5: not a number",
                                       "Line 6: not a number", "Line 7: number too large", "Line 8: number too large",
                                       "Line 9: identifier out of range", "Line 10: longer than 1023 characters",
-                                      "Line 11: more than 29 fields"));
-    EXPECT_EQ(CANDB_ValidCount(1), 1u);
+                                      "Line 11: more than 29 fields", "Line 12: signal of a refused message"));
+    EXPECT_EQ(CANDB_ValidCount(1), 2u);
     ASSERT_EQ(CANDB_ValidCount(2), 2u);
     EXPECT_EQ(CANDB_Signal(0).name, "Caf\u00E9");
     EXPECT_EQ(CANDB_Signal(0).unit, "\u00B0C");
