@@ -12,7 +12,6 @@
 #include "vehicle/ecu_names.h"
 #include "vehicle/ecu_registry.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -34,18 +33,7 @@ TFReportEcus::TFReportEcus(QWidget* owner)
       BSelectAll(PLT_Named<QPushButton>("BSelectAll")), BSelectNone(PLT_Named<QPushButton>("BSelectNone")),
       BPrev(PLT_Named<QPushButton>("BPrev")), BNext(PLT_Named<QPushButton>("BNext")) {
     setObjectName("FReportEcus");
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    resize(420, 300);
-    auto* choices = new QHBoxLayout;
-    choices->addWidget(BSelectAll);
-    choices->addWidget(BSelectNone);
-    choices->addStretch();
-    choices->addWidget(BPrev);
-    choices->addWidget(BNext);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(LTitle);
-    layout->addWidget(LVEcus);
-    layout->addLayout(choices);
+    RPT_LayOutListPage(*this, LTitle, LVEcus, BSelectAll, BSelectNone, BPrev, BNext);
     connect(BNext, &QPushButton::clicked, this, &TFReportEcus::BNextClick);
     connect(BPrev, &QPushButton::clicked, this, &TFReportEcus::BPrevClick);
     connect(BSelectAll, &QPushButton::clicked, this, &TFReportEcus::BSelectAllClick);
@@ -57,10 +45,7 @@ void TFReportEcus::FormCreate() {
     setWindowTitle(QString::fromStdString(TR_WindowTitle(TR_GetText(348)))); // "ECU list"
     LTitle->setText(Text(345));
     RPT_SetUpCheckList(LVEcus, 17, 93); // "Enabled", "ECUs"
-    BSelectAll->setText(Text(47));
-    BSelectNone->setText(Text(48));
-    BPrev->setText(Text(375));
-    BNext->setText(Text(31));
+    RPT_SetListPageButtonTexts(BSelectAll, BSelectNone, BPrev, BNext);
 }
 
 void TFReportEcus::showEvent(QShowEvent* event) {

@@ -11,7 +11,6 @@
 #include "ui/FRM_Main.h"
 #include "vehicle/ecu_registry.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -48,18 +47,7 @@ TFReportFtcs::TFReportFtcs(QWidget* owner)
       BSelectAll(PLT_Named<QPushButton>("BSelectAll")), BSelectNone(PLT_Named<QPushButton>("BSelectNone")),
       BPrev(PLT_Named<QPushButton>("BPrev")), BNext(PLT_Named<QPushButton>("BNext")) {
     setObjectName("FReportFtcs");
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    resize(420, 300);
-    auto* choices = new QHBoxLayout;
-    choices->addWidget(BSelectAll);
-    choices->addWidget(BSelectNone);
-    choices->addStretch();
-    choices->addWidget(BPrev);
-    choices->addWidget(BNext);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(LTitle);
-    layout->addWidget(LVFcts);
-    layout->addLayout(choices);
+    RPT_LayOutListPage(*this, LTitle, LVFcts, BSelectAll, BSelectNone, BPrev, BNext);
     connect(BNext, &QPushButton::clicked, this, &TFReportFtcs::BNextClick);
     connect(BPrev, &QPushButton::clicked, this, &TFReportFtcs::BPrevClick);
     connect(BSelectAll, &QPushButton::clicked, this, &TFReportFtcs::BSelectAllClick);
@@ -71,10 +59,7 @@ void TFReportFtcs::FormCreate() {
     setWindowTitle(QString::fromStdString(TR_WindowTitle(TR_GetText(226)))); // "Detail of the diagnostic "
     LTitle->setText(Text(227));
     RPT_SetUpCheckList(LVFcts, 17, 228); // "Enabled", "Function"
-    BSelectAll->setText(Text(47));
-    BSelectNone->setText(Text(48));
-    BPrev->setText(Text(375));
-    BNext->setText(Text(31));
+    RPT_SetListPageButtonTexts(BSelectAll, BSelectNone, BPrev, BNext);
 }
 
 void TFReportFtcs::showEvent(QShowEvent* event) {

@@ -5,8 +5,11 @@
 #include "core/translation.h"
 #include "platform/widgets.h"
 
+#include <QBoxLayout>
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -21,6 +24,29 @@ void RPT_ShowPage(QDialog& page) {
         page.move(frame.center() - QPoint(page.width() / 2, page.height() / 2));
     }
     page.show();
+}
+
+void RPT_LayOutListPage(QDialog& page, QLabel* title, QTreeWidget* list, QPushButton* all, QPushButton* none,
+                        QPushButton* previous, QPushButton* next) {
+    page.setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    page.resize(420, 300);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(all);
+    choices->addWidget(none);
+    choices->addStretch();
+    choices->addWidget(previous);
+    choices->addWidget(next);
+    auto* layout = new QVBoxLayout(&page);
+    layout->addWidget(title);
+    layout->addWidget(list);
+    layout->addLayout(choices);
+}
+
+void RPT_SetListPageButtonTexts(QPushButton* all, QPushButton* none, QPushButton* previous, QPushButton* next) {
+    all->setText(QString::fromStdString(TR_GetText(47)));
+    none->setText(QString::fromStdString(TR_GetText(48)));
+    previous->setText(QString::fromStdString(TR_GetText(375)));
+    next->setText(QString::fromStdString(TR_GetText(31)));
 }
 
 void RPT_SetUpCheckList(QTreeWidget* list, int firstTitle, int secondTitle) {
