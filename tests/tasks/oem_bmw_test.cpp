@@ -121,12 +121,7 @@ TEST_F(Bmw, ASilentCar) {
     };
     for (const auto& [pair, lines] : cases) {
         Car("BMW", 6, 0x7E8);
-        if (pair.name == ClearPair.name)
-            AfterAnsweredRead();
-        adapter.silent = true;
-        EXPECT_EQ(Run(pair), lines) << pair.name;
-        ExpectNothingStored(pair.name);
-        adapter.silent = false;
+        ExpectSilentRun(pair, lines, pair.name == ClearPair.name, pair.name);
     }
 }
 

@@ -313,13 +313,7 @@ TEST_F(OemCanProcedures, EveryProcedureEndsTheSameWayWhenNothingAnswers) {
         SCOPED_TRACE(c.lines);
         adapter.silent = false;
         Use(c.make, c.protocol, c.header, c.kind);
-        adapter.silent = true;
-        OEM_SetDtcReadResult(c.pair == ClearPair);
-        EXPECT_EQ(Perform(c.pair()), c.lines);
-        EXPECT_EQ(OEM_DtcReadResult(), c.pair == ClearPair);
-        EXPECT_EQ(OEM_GetClearResult(), std::nullopt);
-        EXPECT_THAT(ReadCodes(), IsEmpty());
-        EXPECT_EQ(OEM_EcuInfoCount(), 0);
+        ExpectSilentPerform(c.pair(), c.pair == ClearPair, c.lines);
         EXPECT_EQ(ECU_Count(), 1);
         EXPECT_FALSE(ECU_HasFunction(c.header, 8));
         OBD_SetKeepAlive(0);

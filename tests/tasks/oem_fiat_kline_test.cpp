@@ -87,12 +87,7 @@ TEST_F(FiatKline, ASilentCar) {
     };
     for (const auto& [pair, lines] : cases) {
         Car("Alfa Romeo", 4, 0x10);
-        if (pair.name == ClearPair.name)
-            AfterAnsweredRead();
-        adapter.silent = true;
-        EXPECT_EQ(Run(pair), lines) << pair.name;
-        ExpectNothingStored(pair.name);
-        adapter.silent = false;
+        ExpectSilentRun(pair, lines, pair.name == ClearPair.name, pair.name);
     }
 }
 

@@ -157,12 +157,8 @@ TEST_F(Ford, ASilentCar) {
     };
     for (const auto& c : cases) {
         Car("Ford", 6, c.header, c.kind);
-        if (c.pair.name == ClearPair.name)
-            AfterAnsweredRead();
-        adapter.silent = true;
-        EXPECT_EQ(Run(c.pair), c.lines) << c.pair.name << ' ' << c.kind;
-        ExpectNothingStored(c.pair.name);
-        adapter.silent = false;
+        ExpectSilentRun(c.pair, c.lines, c.pair.name == ClearPair.name,
+                        std::string(c.pair.name) + " " + std::to_string(c.kind));
     }
 }
 

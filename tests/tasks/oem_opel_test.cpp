@@ -178,12 +178,7 @@ TEST_F(Opel, ASilentCar) {
     };
     for (const auto& [pair, lines] : cases) {
         Car("Opel", 3, 0x11);
-        if (pair.name == ClearPair.name)
-            AfterAnsweredRead();
-        adapter.silent = true;
-        EXPECT_EQ(Run(pair), lines) << pair.name;
-        ExpectNothingStored(pair.name);
-        adapter.silent = false;
+        ExpectSilentRun(pair, lines, pair.name == ClearPair.name, pair.name);
     }
     Car("Opel", 6, 0x7E8);
     adapter.silent = true;

@@ -326,15 +326,9 @@ TEST_F(OemProcedures, EveryProcedureEndsTheSameWayWhenNothingAnswers) {
         SCOPED_TRACE(c.lines);
         adapter.silent = false;
         Use(c.make, c.protocol, c.header);
-        adapter.silent = true;
         if (c.pair == SearchPair || c.pair == Search2Pair)
             ECU_ResetAll();
-        OEM_SetDtcReadResult(c.pair == ClearPair);
-        EXPECT_EQ(Perform(c.pair()), c.lines);
-        EXPECT_EQ(OEM_DtcReadResult(), c.pair == ClearPair);
-        EXPECT_EQ(OEM_GetClearResult(), std::nullopt);
-        EXPECT_THAT(ReadCodes(), IsEmpty());
-        EXPECT_EQ(OEM_EcuInfoCount(), 0);
+        ExpectSilentPerform(c.pair(), c.pair == ClearPair, c.lines);
         EXPECT_LE(ECU_Count(), 1);
     }
     EXPECT_THAT(Records("YC"), IsEmpty());

@@ -272,13 +272,7 @@ TEST_F(OemRenaultUnits, EveryProcedureEndsTheSameWayWhenNothingAnswers) {
         SCOPED_TRACE(c.lines);
         adapter.silent = false;
         Use("Renault", c.header, c.kind);
-        adapter.silent = true;
-        OEM_SetDtcReadResult(c.pair == ClearPair);
-        EXPECT_EQ(Perform(c.pair()), c.lines);
-        EXPECT_EQ(OEM_DtcReadResult(), c.pair == ClearPair);
-        EXPECT_EQ(OEM_GetClearResult(), std::nullopt);
-        EXPECT_THAT(ReadCodes(), IsEmpty());
-        EXPECT_EQ(OEM_EcuInfoCount(), 0);
+        ExpectSilentPerform(c.pair(), c.pair == ClearPair, c.lines);
         EXPECT_EQ(ECU_Count(), c.kind > 1 ? 2 : 1);
         EXPECT_FALSE(ECU_HasTriple(c.header, 0x21, 0x04, ECU_NoByte));
         OBD_SetKeepAlive(0);

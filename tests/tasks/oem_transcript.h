@@ -125,6 +125,18 @@ protected:
     }
     std::string Sent() { return Joined(std::exchange(adapter.commands, {})); }
 
+    // The pair against an adapter that answers nothing: the lines it sends, and no code, result or item stored.
+    // `clear`: the pair is a clear, which runs only after an answered read.
+    void ExpectSilentPerform(SM_State pair, bool clear, const std::string& lines) {
+        adapter.silent = true;
+        OEM_SetDtcReadResult(clear);
+        EXPECT_EQ(Perform(pair), lines);
+        EXPECT_EQ(OEM_DtcReadResult(), clear);
+        EXPECT_EQ(OEM_GetClearResult(), std::nullopt);
+        EXPECT_THAT(ReadCodes(), IsEmpty());
+        EXPECT_EQ(OEM_EcuInfoCount(), 0);
+    }
+
     // The session log's records of that tag.
     static StringList Records(const std::string& tag) {
         StringList records;
@@ -208,6 +220,16 @@ protected:
                 found.push_back(record);
         }
         return found;
+    }
+
+    // The pair against an adapter that answers nothing: the lines it sends, and nothing stored.
+    void ExpectSilentRun(const OemPair& pair, const std::string& lines, bool afterRead, const std::string& what) {
+        if (afterRead)
+            AfterAnsweredRead();
+        adapter.silent = true;
+        EXPECT_EQ(Run(pair), lines) << what;
+        ExpectNothingStored(what);
+        adapter.silent = false;
     }
 
     // Nothing a procedure stores: no code, no result, no item, no record.

@@ -356,15 +356,9 @@ TEST_F(RenaultEngine, EveryProcedureEndsTheSameWayWhenNothingAnswers) {
         SCOPED_TRACE(c.lines);
         adapter.silent = false;
         Use(c.make, c.protocol, c.header, c.silent7A);
-        adapter.silent = true;
         if (c.pair == SearchPair)
             ECU_ResetAll();
-        OEM_SetDtcReadResult(c.pair == ClearPair);
-        EXPECT_EQ(Perform(c.pair()), c.lines);
-        EXPECT_EQ(OEM_DtcReadResult(), c.pair == ClearPair);
-        EXPECT_EQ(OEM_GetClearResult(), std::nullopt);
-        EXPECT_THAT(ReadCodes(), IsEmpty());
-        EXPECT_EQ(OEM_EcuInfoCount(), 0);
+        ExpectSilentPerform(c.pair(), c.pair == ClearPair, c.lines);
         EXPECT_LE(ECU_Count(), 1);
     }
     adapter.silent = false;
