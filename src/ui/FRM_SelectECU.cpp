@@ -99,9 +99,19 @@ void TFSelectECU::ListEcus() {
 }
 
 void TFSelectECU::BOKClick() {
-    ECU_SetChosenIndex(static_cast<std::uint8_t>(LBSelectECU->SelectedRow().value_or(ECU_None)));
-    EVQ_Post(EV_EcuChosen);
+    Choose(static_cast<std::uint8_t>(LBSelectECU->SelectedRow().value_or(ECU_None)));
     accept();
+}
+
+void TFSelectECU::reject() {
+    Choose(static_cast<std::uint8_t>(LBSelectECU->SelectedRow().value_or(ECU_SelectedIndex())));
+    QDialog::reject();
+}
+
+// The trouble-code task takes the event: it selects the unit and runs its open procedure.
+void TFSelectECU::Choose(std::uint8_t index) {
+    ECU_SetChosenIndex(index);
+    EVQ_Post(EV_EcuChosen);
 }
 
 void SECU_ShowModal() {

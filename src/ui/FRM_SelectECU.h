@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QListWidget>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,12 +23,17 @@ public:
     TFSelectECU();
 
     void BOKClick();
+    // Escape and the close box choose too: the connection's discovery leaves the adapter on the last unit it opened,
+    // so the unit shown selected (with no row selected, the one the program works with) is opened however the window
+    // closes.
+    void reject() override;
 
     ChoiceList* const LBSelectECU;
 
 private:
     void ListEcus();
+    void Choose(std::uint8_t index);
 };
 
-// OK stores the chosen index and posts EV_EcuChosen. The scheduler is not paused.
+// OK, and any other way of closing, stores the chosen index and posts EV_EcuChosen. The scheduler is not paused.
 void SECU_ShowModal();

@@ -183,7 +183,8 @@ TEST_F(Connection, ACanCarIsFoundWithItsServicesAndPids) {
         adapter.commands,
         UTL_SplitToList(
             "stop ATZ STI ATPC ATE0 ATL0 ATS0 ATRV ATSP0 ATH1 0100 ATDPN 0100 0120 0140 0160 011C 0101 0113 0167 "
-            "020000 03 050001 050010 0600 07 08000000000000 0900 0902 0A 2100 1003 1800FF00 1902FF 2200 0601 ATCAF0 ATD1 ATMA stop ATCAF1 ATD0",
+            "020000 03 050001 050010 0600 07 08000000000000 0900 0902 0A 2100 1003 1800FF00 1902FF 2200 0601 ATCAF0 ATD1 ATMA stop ATCAF1 ATD0 "
+            "ATSH7DF ATFCSM0", // the chooser, closed, opens the engine
             ' '));
     EXPECT_THAT(ConnectionLog(),
                 testing::IsSupersetOf(

@@ -37,13 +37,27 @@ protected:
 
 // The generic procedures
 
-TEST_F(OemProcedures, TheGenericOpenStopsTheKeepAliveAndOnCanGoesBackToTheFunctionalHeader) {
-    for (const ObdProtocol protocol : {6, 3}) {
-        Use("Other / Generic", protocol, protocol == 6 ? 0x7E8 : 0x10);
+TEST_F(OemProcedures, TheGenericOpenStopsTheKeepAliveAndOnCanGoesBackToTheFunctionalAddress) {
+    const struct {
+        ObdProtocol protocol;
+        std::uint16_t header;
+        std::string lines;
+    } cases[] = {
+        // clang-format off
+        {6, 0x7E8, "ATSH7DF ATFCSM0"},
+        {8, 0x7E8, "ATSH7DF ATFCSM0"}, // 250 kbaud, where the Ford discovery opens its second unit too
+        {7, 0x10, "ATCP18 ATSHDB33F1 ATFCSM0"},
+        {9, 0x10, "ATCP18 ATSHDB33F1 ATFCSM0"},
+        {3, 0x10, ""},
+        {1, 0x10, ""},
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        Use("Other / Generic", c.protocol, c.header);
         OBD_SetKeepAlive(1500, "3E01");
-        EXPECT_EQ(Perform(OpenPair()), protocol == 6 ? "ATSH7DF ATFCSM0" : "");
+        EXPECT_EQ(Perform(OpenPair()), c.lines) << c.protocol;
         RunTicks(500);
-        EXPECT_THAT(adapter.commands, Not(Contains("3E01"))) << protocol;
+        EXPECT_THAT(adapter.commands, Not(Contains("3E01"))) << c.protocol;
     }
 }
 

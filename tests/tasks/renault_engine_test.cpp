@@ -52,6 +52,15 @@ const std::string KwpScan = "21A2 21A3 21A6 21A7 21A9 21AA 21AD";
 const std::string CanDiscovery = "ATSH7E0 10C0 10C0 2180 3E01 2181 82 3E01 21D1 2182 17FF00 19023B ATSH743 10C0 2180 "
                                  "3E01 82 ATSH74D 10C0 19023B 17FF00 ATSH751 10C0 19023B ATSH745 10C0 19023B";
 
+// clang-format off
+const std::string CanScan =
+    "22240D 222009 222001 222005 2224E2 22FD07 22FD08 22FD09 22FD0A 22200B 22200C 22202E 222039 22207A 22207B "
+    "22207C 22207D 222002 222003 222801 222401 22F40B 2224F2 222806 222021 222022 222802 22FD8A 2203F5 222403 "
+    "22FD82 22205F 222417 222429 222006 222424 222439 222404 22242A 2224CF 222425 222427 222407 222428 222426 "
+    "222012 22222A 222014 222477 222478 222479 22201A 222047 222026 222059 22206D 222025 222092 222249 22224A "
+    "22224B 22224C";
+// clang-format on
+
 class RenaultEngine : public OemPairRun {
 protected:
     // A make, a protocol and one selected unit of the generic scan, with standard PIDs or, `silent`, with none.
@@ -259,11 +268,8 @@ TEST_F(RenaultEngine, TheCanParameterScanAsksEveryRowOnceAndRegistersTheAnswers)
     adapter.replies["222009"] = "7E8 03 7F 22 31";
     adapter.replies["22224C"] = "7E8 04 62 22 4C 01";
     adapter.replies["2220A0"] = "7E8 04 62 20 A0 01"; // asked by no row
-    const StringList lines = UTL_SplitToList(Perform(ScanPair()), ' ');
-    ASSERT_EQ(lines.size(), 62u);
-    EXPECT_EQ(lines.front(), "22240D");
-    EXPECT_EQ(lines[34], "222006") << "mileage";
-    EXPECT_EQ(lines.back(), "22224C");
+    // Service 22 and each row's identifier, in row order.
+    EXPECT_EQ(Perform(ScanPair()), CanScan);
     EXPECT_TRUE(ECU_HasTriple(0x7E8, 0x22, 0x24, 0x0D));
     EXPECT_FALSE(ECU_HasTriple(0x7E8, 0x22, 0x20, 0x09));
     EXPECT_TRUE(ECU_HasTriple(0x7E8, 0x22, 0x22, 0x4C));
@@ -364,7 +370,7 @@ TEST_F(RenaultEngine, EveryProcedureEndsTheSameWayWhenNothingAnswers) {
     adapter.silent = false;
     Use("Renault", 6, 0x7E8);
     adapter.silent = true;
-    EXPECT_EQ(UTL_SplitToList(Perform(ScanPair(), 200'000), ' ').size(), 62u);
+    EXPECT_EQ(Perform(ScanPair(), 200'000), CanScan);
     EXPECT_FALSE(ECU_HasTriple(0x7E8, 0x22, 0x24, 0x0D));
     EXPECT_THAT(Records("YC"), IsEmpty());
     EXPECT_THAT(Records("JF"), IsEmpty());

@@ -61,10 +61,34 @@ TEST_F(Choosers, TheEcusAreListedByNameAndOkPostsTheChoice) {
     ChooseEcu([](TFSelectECU& window) { DoubleClick(window.LBSelectECU, 2); });
     EXPECT_THAT(TakeEvents(), ElementsAre(100, 100));
 
-    ChooseEcu([](TFSelectECU& window) { window.LBSelectECU->setCurrentRow(0); }); // and closes it
-    EXPECT_THAT(TakeEvents(), IsEmpty());
-    EXPECT_EQ(ECU_ChosenIndex(), 2);
     EXPECT_EQ(ECU_SelectedIndex(), 1) << "switching is the trouble-code task's job";
+}
+
+// The connection leaves the adapter on the last unit its discovery opened: the unit shown selected must be opened
+// however the window is closed.
+TEST_F(Choosers, ClosingTheEcuChooserChoosesTheUnitItShowsSelected) {
+    for (const std::uint16_t header : {0x7E8, 0x760, 0x772})
+        ECU_FindOrAdd(header);
+    ECU_Select(1);
+    const struct {
+        const char* way;
+        std::function<void(TFSelectECU&)> user;
+        std::uint8_t chosen;
+    } cases[] = {
+        {"close box", [](TFSelectECU&) {}, 1},
+        {"close box, another row", [](TFSelectECU& window) { window.LBSelectECU->setCurrentRow(2); }, 2},
+        {"Escape", [](TFSelectECU& window) { QTest::keyClick(&window, Qt::Key_Escape); }, 1},
+        {"no row selected", [](TFSelectECU& window) { window.LBSelectECU->clearSelection(); }, 1},
+    };
+    for (const auto& c : cases) {
+        ECU_SetChosenIndex(0);
+        ChooseEcu([&](TFSelectECU& window) {
+            c.user(window);
+            window.close();
+        });
+        EXPECT_THAT(TakeEvents(), ElementsAre(100)) << c.way;
+        EXPECT_EQ(ECU_ChosenIndex(), c.chosen) << c.way;
+    }
 }
 
 TEST_F(Choosers, OkWithoutAnEcuKeepsTheChosenIndex) {

@@ -94,7 +94,7 @@ TEST_F(MainWindow, EveryButtonAndMenuItemPostsItsEvents) {
         {"BBReadMode1", {49}},      {"BBCheckRange", {92}},   {"BBReadMode5", {52}},    {"BBReadMode6", {53}},
         {"BBReadInfos", {55}},      {"BBSaveDtc", {96}},      {"BBReloadDtc", {95}},    {"BConnectAndTag", {40}},
         {"BBCANAnalyser", {50, 85}}, {"CANbusAnalyser", {50, 85}}, {"BBChart", {50, 65, 67}}, {"Graphicsandlogs1", {50, 65, 67}},
-        {"BBDashBoard", {50, 68}},  {"Consumption", {50}},    {"ECUs1", {50}},          {"Interface1", {50}},
+        {"BBDashBoard", {50, 68}},  {"Consumption", {50}},    {"ECUs1", {50, 100}},      {"Interface1", {50}},
         {"Settings1", {}},          {"About1", {}},           {"BBGenerateReport", {}}, {"Diagnosisreport1", {}},
         {"SBPendingDisplay", {46}},
     };

@@ -7,20 +7,34 @@
 
 namespace {
 
-enum : SM_Result { OnCan11Bit500k = 129 };
+enum : SM_Result { On11BitCan = 129, On29BitCan = 130 };
 
-// A make's open procedure may have left a second unit's keep-alive running.
+// The OBD functional address on 29-bit CAN, with its priority byte.
+constexpr HeaderPair Functional29{0x18DB33F1, 9};
+
+// A make's open procedure may have left a second unit's keep-alive running, and on CAN its header and flow control:
+// the discovery opens such a unit on every 11-bit protocol it serves, 250 kbaud included.
 SM_Result StopKeepAlive() {
     OBD_SetKeepAlive(0, "");
-    return OBD_Protocol() == 6 ? SM_Result{OnCan11Bit500k} : SM_Result{SM_Done};
+    switch (OBD_Protocol()) {
+    case 6:
+    case 8:
+        return On11BitCan;
+    case 7:
+    case 9:
+        return On29BitCan;
+    default:
+        return SM_Done;
+    }
 }
 
 // clang-format off
 SM_Table OEM_GenericOpen() {
     return OEM_Steps({
-        OEM_Do(StopKeepAlive).On(OnCan11Bit500k, 2).Then(0), // 1
-        OEM_Command(CMD_ATSH, "7DF"),                         // 2: the functional header
-        OEM_Command(CMD_ATFCSM, "0"),                         // 3: the adapter's own flow control
+        OEM_Do(StopKeepAlive).On(On11BitCan, 2).On(On29BitCan, 3).Then(0), // 1
+        OEM_Command(CMD_ATSH, "7DF").Then(4),                             // 2: the functional header
+        OEM_Header(Functional29),                                         // 3: the same on 29-bit CAN
+        OEM_Command(CMD_ATFCSM, "0"),                                     // 4: the adapter's own flow control
     });
 }
 
