@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing. The other scripts call it.
+# Installs the Debian packages that are missing, and those named as arguments. The other scripts call it.
 set -euo pipefail
 
 packages=(
@@ -8,6 +8,7 @@ packages=(
     libqcustomplot-dev libqcustomplot2.1-qt6
     libudev-dev fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
     libgtest-dev libgmock-dev poppler-utils
+    "$@"
 )
 
 missing=()

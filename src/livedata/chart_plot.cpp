@@ -1,5 +1,8 @@
 #include "livedata/chart_plot.h"
 
+#include "core/event_queue.h"
+#include "core/timers.h"
+
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -20,9 +23,51 @@ namespace {
 
 constexpr double Nothing = std::numeric_limits<double>::quiet_NaN();
 
+// A wide pen's stroke costs the raster engine many times a thin line's, and the chart redraws its curves for every
+// sample: a 2 px trace took the whole core and a tenth of the samples. So a wide trace is drawn as thin lines side
+// by side, across and along, which look the same on a chart and cost a few thin lines.
+class TraceGraph final : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+
+protected:
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+        const QPen pen = painter->pen();
+        const int width = pen.width();
+        if (width <= 1 || pen.style() != Qt::SolidLine || lines.size() < 2) {
+            QCPGraph::drawLinePlot(painter, lines);
+            return;
+        }
+        QPen thin = pen;
+        thin.setWidth(1);
+        thin.setCapStyle(Qt::FlatCap);
+        painter->setPen(thin);
+        const int low = -(width - 1) / 2;
+        const int high = width / 2;
+        const auto shifted = [&](int dx, int dy) {
+            painter->translate(dx, dy);
+            drawPolyline(painter, lines);
+            painter->translate(-dx, -dy);
+        };
+        for (int dy = low; dy <= high; ++dy)
+            shifted(0, dy);
+        for (int dx = low; dx <= high; ++dx) {
+            if (dx != 0)
+                shifted(dx, 0);
+        }
+        painter->setPen(pen);
+    }
+};
+
+// However busy the link keeps the event queue, a curve is redrawn within this time.
+constexpr std::uint32_t LongestReplotDelayMs = 40;
+
 } // namespace
 
-ChartPlot::ChartPlot(QWidget* parent) : QWidget(parent), plot(new QCustomPlot(this)) {
+ChartPlot::ChartPlot(QWidget* parent) : QWidget(parent), plot(new QCustomPlot(this)), replotTimer(new QTimer(this)) {
+    replotTimer->setSingleShot(true);
+    replotTimer->setInterval(0);
+    connect(replotTimer, &QTimer::timeout, this, &ChartPlot::ReplotWhenIdle);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(plot);
@@ -32,7 +77,7 @@ ChartPlot::ChartPlot(QWidget* parent) : QWidget(parent), plot(new QCustomPlot(th
     plot->yAxis2->grid()->setVisible(false);
     plot->axisRect()->setMargins({4, 2, 4, 2});
     for (int i = 0; i < SeriesCount; ++i) {
-        graphs[i] = plot->addGraph(plot->xAxis, plot->yAxis);
+        graphs[i] = new TraceGraph(plot->xAxis, plot->yAxis);
         graphs[i]->setAdaptiveSampling(true);
     }
     // The left axis belongs to way 1 (red), the right one to way 2 (green).
@@ -98,6 +143,7 @@ void ChartPlot::SetWidth(int index, int width) {
     Series& line = series.at(static_cast<std::size_t>(index));
     line.width = width;
     graphs[index]->setPen(QPen(line.color, width));
+    graphs[index]->setAntialiased(width <= 1);
 }
 
 void ChartPlot::SetVisible(int index, bool visible) {
@@ -193,13 +239,24 @@ QColor ChartPlot::BackColor() const {
     return plot->axisRect()->backgroundBrush().color();
 }
 
+// A sample's events are still in the queue when its curve is queued for a redraw: among them the request for the next
+// sample. Drawing first would hold that request back by the whole redraw, so the redraw waits until the queue is
+// empty, that is while the ECU answers, or at most a few tens of milliseconds. It looks again on each pass of the
+// event loop, through a timer: the ticks that take the waiting events are timers too and get their turn in between.
 void ChartPlot::QueueReplot() {
     if (std::exchange(replotQueued, true))
         return;
-    QTimer::singleShot(0, this, [this] {
-        if (replotQueued)
-            Replot();
-    });
+    queuedSinceMs = TMR_NowMs();
+    replotTimer->start();
+}
+
+void ChartPlot::ReplotWhenIdle() {
+    if (!replotQueued)
+        return;
+    if (EVQ_HasWaiting() && TMR_NowMs() - queuedSinceMs < LongestReplotDelayMs)
+        replotTimer->start();
+    else
+        Replot();
 }
 
 void ChartPlot::FitValueAxis(Axis axis) {

@@ -1,6 +1,6 @@
 // The curves of the chart window, over QCustomPlot. The points live in our own series, which the tests and the
 // snapshot read; the plot gets each point as it is added and is redrawn at most once per pass of the event loop,
-// however many points came in meanwhile.
+// however many points came in meanwhile, and only once the link's events have been taken.
 #pragma once
 
 #include <QColor>
@@ -9,11 +9,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 class QCustomPlot;
 class QCPAxis;
 class QCPGraph;
+class QTimer;
 
 class ChartPlot : public QWidget {
 public:
@@ -85,11 +87,14 @@ public:
 private:
     QCPAxis* AxisOf(Axis axis) const;
     void FitValueAxis(Axis axis);
+    void ReplotWhenIdle();
 
     QCustomPlot* plot;
+    QTimer* replotTimer;
     std::array<Series, SeriesCount> series;
     std::array<QCPGraph*, SeriesCount> graphs{};
     std::array<bool, 3> automatic{false, true, true};
     bool replotQueued = false;
+    std::uint32_t queuedSinceMs = 0;
     int replots = 0;
 };

@@ -190,6 +190,66 @@ TEST_F(ChartWindow, EachWayDrawsAtMostOneSamplePerTick) {
     EXPECT_EQ(Curve(1).size(), 2u);
 }
 
+// The next request waits in the event queue when a sample is drawn: the redraw comes after it, while the ECU
+// answers, and never later than 40 ms of the program's clock.
+TEST_F(ChartWindow, TheRedrawWaitsForTheLinksEvents) {
+    FChart->show();
+    CHT_ClearChart();
+    const auto passes = [](int count) {
+        for (int pass = 0; pass < count; ++pass)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    passes(3);
+    const int replots = FChart->Chart->ReplotCount();
+    EVQ_Post(EV_RawDone);
+    CHT_PostSample(0, 1.0f, 10);
+    CHT_DrawPendingSamples();
+    passes(5);
+    EXPECT_EQ(FChart->Chart->ReplotCount(), replots) << "drawn before the waiting event was taken";
+    EVQ_Fetch();
+    EXPECT_EQ(EVQ_Current(), EV_RawDone);
+    passes(5);
+    EXPECT_EQ(FChart->Chart->ReplotCount(), replots + 1);
+
+    // A queue that never empties still sees its curve drawn.
+    EVQ_Post(EV_RawDone);
+    CHT_PostSample(0, 2.0f, 20);
+    CHT_DrawPendingSamples();
+    passes(5);
+    EXPECT_EQ(FChart->Chart->ReplotCount(), replots + 1);
+    clock.AdvanceMs(40);
+    passes(5);
+    EXPECT_EQ(FChart->Chart->ReplotCount(), replots + 2);
+    EXPECT_FALSE(FChart->Chart->ReplotQueued());
+    EVQ_Fetch();
+}
+
+// Wide traces are drawn as thin lines side by side: each width still covers as many pixels across the line.
+TEST_F(ChartWindow, EachTraceWidthIsAsWideAsItsChoice) {
+    FChart->show();
+    FChart->resize(800, 500);
+    FChart->CBChartBackColor->setCurrentIndex(0);
+    const int widths[] = {1, 2, 4, 6};
+    for (int choice = 0; choice < 4; ++choice) {
+        CHT_ClearChart();
+        FChart->CBLineWidth->setCurrentIndex(choice);
+        FChart->Chart->SetAutomatic(Axis::Left, false);
+        FChart->Chart->SetRange(Axis::Left, 0, 100);
+        FChart->Chart->SetRange(Axis::Bottom, 0, 10);
+        FChart->Chart->AddPoint(0, 0, 50);
+        FChart->Chart->AddPoint(0, 10, 50); // a level line across the plot
+        FChart->Chart->Replot();
+        const QImage picture = FChart->Chart->grab().toImage();
+        const int x = picture.width() / 2;
+        int red = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            const QColor pixel = picture.pixelColor(x, y);
+            red += pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80;
+        }
+        EXPECT_EQ(red, widths[choice]) << FChart->CBLineWidth->currentText().toStdString();
+    }
+}
+
 TEST_F(ChartWindow, TheTimeAxisShowsTheLastSpan) {
     FChart->show();
     const struct {
