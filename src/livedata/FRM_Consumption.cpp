@@ -186,11 +186,12 @@ bool TFConsumption::FormShow() {
 
     const std::string folder = DASH_LayoutFolder();
     const IniFile layout(folder + "dsh_config.ini");
-    DashWidth = layout.ReadInteger("BackGround", "DashWidth", 1024);
-    DashHeight = layout.ReadInteger("BackGround", "DashHeight", 517);
+    const DashBackground background = DASH_ReadBackground(layout, folder + "dsh_config.ini");
+    DashWidth = background.DashWidth;
+    DashHeight = background.DashHeight;
     DashFileName = layout.ReadString("BackGround", "DashFileName", "");
-    const int screenLeft = layout.ReadInteger("BackGround", "ScreenLeft", 1024);
-    const int screenTop = layout.ReadInteger("BackGround", "ScreenTop", 517);
+    const int screenLeft = background.ScreenLeft;
+    const int screenTop = background.ScreenTop;
     DashState& state = DASH_State();
     for (int n = 0; n < DASH_NeedleCount; ++n) {
         const std::string section = "Needle" + std::to_string(n + 1);

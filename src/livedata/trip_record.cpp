@@ -57,20 +57,18 @@ std::string CONS_RecordTitle14() {
 
 std::string CONS_RecordLine13(const TripCycleLine& line) {
     const TripStats& trip = CONS_Trip();
-    return Joined({F("0.000", line.time), F("0", line.speed),
-                   F("0.000", static_cast<double>(trip.TripDistance) * 0.001), F("0.00", trip.TripAccel),
-                   F("0", line.rpm), Int(line.gear), F("0.00", line.airFlow), F("0", line.load), F("0.00", line.rate),
-                   F("0.00", line.l100), F("0.00", trip.TripFuel * 0.001), F("0.0", trip.TripAvgSpeed),
-                   F("0.00", trip.TripAvgConsumption)});
+    return Joined({F("0.000", line.time), F("0", line.speed), F("0.000", trip.TripDistance * 0.001),
+                   F("0.00", trip.TripAccel), F("0", line.rpm), Int(line.gear), F("0.00", line.airFlow),
+                   F("0", line.load), F("0.00", line.rate), F("0.00", line.l100), F("0.00", trip.TripFuel * 0.001),
+                   F("0.0", trip.TripAvgSpeed), F("0.00", trip.TripAvgConsumption)});
 }
 
 std::string CONS_RecordLine14(const TripCycleLine& line) {
     const TripStats& trip = CONS_Trip();
-    return Joined({F("0.000", line.time), F("0", line.speed),
-                   F("0.000", static_cast<double>(trip.TripDistance) * 0.001), F("0.00", trip.TripAccel),
-                   F("0", line.rpm), Int(line.gear), F("0.00", line.airFlow), F("0", line.airTemperature),
-                   F("0", line.load), F("0.00", line.rate), F("0.00", line.l100), F("0.00", trip.TripFuel * 0.001),
-                   F("0.0", trip.TripAvgSpeed), F("0.00", trip.TripAvgConsumption)});
+    return Joined({F("0.000", line.time), F("0", line.speed), F("0.000", trip.TripDistance * 0.001),
+                   F("0.00", trip.TripAccel), F("0", line.rpm), Int(line.gear), F("0.00", line.airFlow),
+                   F("0", line.airTemperature), F("0", line.load), F("0.00", line.rate), F("0.00", line.l100),
+                   F("0.00", trip.TripFuel * 0.001), F("0.0", trip.TripAvgSpeed), F("0.00", trip.TripAvgConsumption)});
 }
 
 void CONS_WriteCycle(bool fourteenColumns, const TripCycleLine& line) {
@@ -94,7 +92,7 @@ void CONS_WriteSummary() {
     text += LineEnd;
 
     text += Figure("Nombre de mesure", Int(trip.TripSampleCount));
-    text += Figure("Distance (m)", Int(trip.TripDistance));
+    text += Figure("Distance (m)", Int(CONS_WholeMetres(trip.TripDistance)));
     text += Figure("Durée totale (s)", F("0", trip.TripDuration));
     text += Figure("Vitesse moy (kmh)", F("0.0", trip.TripAvgSpeed));
     text += Figure("Vitesse max (kmh)", Int(trip.TripMaxSpeed));
@@ -112,7 +110,7 @@ void CONS_WriteSummary() {
     text += Figure("Conso. cumulé moy. (L/100km)", F("0.00", trip.TripAvgConsumption));
     for (std::uint8_t slot = 0; slot < TRIP_GearSlots; ++slot) {
         const std::string number = Int(slot);
-        text += Figure("Distance (m) sur le rapport " + number, Int(trip.TripGearDistance[slot]));
+        text += Figure("Distance (m) sur le rapport " + number, Int(CONS_WholeMetres(trip.TripGearDistance[slot])));
         text += Figure("Durée (s) sur le rapport " + number, F("0", trip.TripGearTime[slot]));
         text += Figure("Vmax sur le rapport " + number, F("0", trip.TripGearMaxSpeed[slot]));
         text += Figure("Régime moy. sur le rapport " + number, F("0", trip.TripGearAvgRpm[slot]));

@@ -154,7 +154,7 @@ TEST_F(TripOnTheSimulation, ADriveMovesTheNeedlesWritesTheRecordAndEndsOnTheStat
     ASSERT_TRUE(RunUntil([&] { return CONS_Trip().TripSampleCount > cycles + 3; }));
     FConsStats->TmrUpdateTimer(); // as its 300 ms timer does
     EXPECT_EQ(FConsStats->SGGlobalInfos->item(1, 1)->text().toStdString(),
-              UTL_FormatFloat("0.000", static_cast<double>(CONS_Trip().TripDistance) * 0.001) + " kms");
+              UTL_FormatFloat("0.000", CONS_Trip().TripDistance * 0.001) + " kms");
     EXPECT_TRUE(FConsStats->TmrUpdate->isActive());
     Shot(*FConsStats, "stats-driving");
     Shot(*FConsumption, "dashboard-later");
@@ -163,7 +163,7 @@ TEST_F(TripOnTheSimulation, ADriveMovesTheNeedlesWritesTheRecordAndEndsOnTheStat
     EXPECT_FALSE(CONS_IsRunning());
     EXPECT_THAT(dialogs.forms, Contains("FConsStats")); // shown modally at the end
     ASSERT_EQ(finalGrid.size(), 6U);
-    EXPECT_EQ(finalGrid[1], UTL_FormatFloat("0.000", static_cast<double>(CONS_Trip().TripDistance) * 0.001) + " kms");
+    EXPECT_EQ(finalGrid[1], UTL_FormatFloat("0.000", CONS_Trip().TripDistance * 0.001) + " kms");
     EXPECT_THAT(finalGrid[3], testing::EndsWith(" L/100kms"));
     EXPECT_FALSE(FConsStats->isVisible());
 
@@ -179,8 +179,8 @@ TEST_F(TripOnTheSimulation, ADriveMovesTheNeedlesWritesTheRecordAndEndsOnTheStat
         EXPECT_EQ(UTL_SplitToList(lines[i], ';').size(), 13U) << lines[i];
     EXPECT_EQ(lines[1 + count], "<START_STATS_SUMMARY>;2.24;1;1;1600;85;8;16;24;32;40;48;56;64;");
     EXPECT_EQ(lines[2 + count], "Nombre de mesure;" + std::to_string(count));
-    EXPECT_EQ(lines[3 + count], "Distance (m);" + std::to_string(CONS_Trip().TripDistance));
-    EXPECT_EQ(lines[19 + count], "Distance (m) sur le rapport 0;" + std::to_string(CONS_Trip().TripGearDistance[0]));
+    EXPECT_EQ(lines[3 + count], "Distance (m);" + std::to_string(CONS_WholeMetres(CONS_Trip().TripDistance)));
+    EXPECT_EQ(lines[19 + count], "Distance (m) sur le rapport 0;" + std::to_string(CONS_WholeMetres(CONS_Trip().TripGearDistance[0])));
     EXPECT_THAT(lines[63 + count], StartsWith("Vitesse moy. sur le rapport 8;"));
     EXPECT_THAT(lines.back(), StartsWith("Durée moteur arrêté (s);"));
 }
