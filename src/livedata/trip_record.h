@@ -6,6 +6,9 @@
 //     <START_STATS_SUMMARY>;2.24;1;1;1600;85;8;14;0;0;0;0;0;0;
 //     Nombre de mesure;2
 //     ...
+//
+// The summary's titles are those of the current language ("Number of measurements;2" in English); the cycle lines'
+// titles are the same in every language.
 #pragma once
 
 #include "core/logger_file.h"

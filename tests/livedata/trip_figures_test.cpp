@@ -1,9 +1,11 @@
 // The consumption formulas, gear detection, trip statistics, the dashboard's scales and LCD lines, and the HTML
 // escape, as tables of inputs and outputs.
 #include "core/settings_store.h"
+#include "core/translation.h"
 #include "livedata/FRM_StatsConsumption.h"
 #include "livedata/consumption.h"
 #include "livedata/dashboard.h"
+#include "livedata/trip_record.h"
 #include "livedata/trip_stats.h"
 #include "platform/ini_file.h"
 #include "support/core_fixture.h"
@@ -198,6 +200,38 @@ TEST_F(TripFigures, TheDistanceIsTheIntegralOfTheSpeedAtEveryCyclePeriod) {
         EXPECT_NEAR(trip.TripGearDistance[0], exact, exact * 0.01) << "cycle of " << period << " s";
         EXPECT_NEAR(trip.TripAvgSpeed, exact * 3.6 / duration, 60 * 0.01) << "cycle of " << period << " s";
         EXPECT_EQ(CONS_WholeMetres(trip.TripDistance), static_cast<std::uint64_t>(std::lround(trip.TripDistance)));
+    }
+}
+
+// The summary writes whole metres, rounded from the exact distance, under titles in the user's language (an English
+// user read "Nombre de mesure" and "Durée totale").
+TEST_F(TripFigures, TheSummaryIsInTheCurrentLanguageWithRoundedMetres) {
+    CONS_UpdateTrip(1.0F, 50, 2000, 20, 0, 0);
+    CONS_UpdateTrip(1.6F, 52, 2000, 20, 0, 0); // 102 x 0.6 / 7.2 = 8.5 m, cut to 8 before
+    const struct {
+        const char* language;
+        std::vector<std::string> lines; // the summary's lines 2, 3, 4, 19 and 66
+    } cases[] = {
+        {"fr",
+         {"Nombre de mesure;2", "Distance (m);9", "Durée totale (s);1", "Distance (m) sur le rapport 0;9",
+          "Durée moteur arrêté (s);0"}},
+        {"en",
+         {"Number of measurements;2", "Distance (m);9", "Total duration (s);1", "Distance (m) in gear 0;9",
+          "Time with the engine off (s);0"}},
+        {"de",
+         {"Anzahl der Messungen;2", "Strecke (m);9", "Gesamtdauer (s);1", "Strecke (m) im Gang 0;9",
+          "Dauer bei abgestelltem Motor (s);0"}},
+    };
+    const std::string path = PathOf("LastTrip.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        TR_SetLanguage(c.language);
+        ASSERT_TRUE(CONS_TripRecordFile().Open(path, false, false));
+        CONS_WriteSummary();
+        CONS_TripRecordFile().Close();
+        const StringList lines = ReadLines(path);
+        ASSERT_EQ(lines.size(), 66u);
+        EXPECT_EQ((std::vector<std::string>{lines[1], lines[2], lines[3], lines[18], lines[65]}), c.lines);
     }
 }
 

@@ -178,11 +178,12 @@ TEST_F(TripOnTheSimulation, ADriveMovesTheNeedlesWritesTheRecordAndEndsOnTheStat
     for (std::size_t i = 1; i <= count; ++i)
         EXPECT_EQ(UTL_SplitToList(lines[i], ';').size(), 13U) << lines[i];
     EXPECT_EQ(lines[1 + count], "<START_STATS_SUMMARY>;2.24;1;1;1600;85;8;16;24;32;40;48;56;64;");
-    EXPECT_EQ(lines[2 + count], "Nombre de mesure;" + std::to_string(count));
-    EXPECT_EQ(lines[3 + count], "Distance (m);" + std::to_string(CONS_WholeMetres(CONS_Trip().TripDistance)));
-    EXPECT_EQ(lines[19 + count], "Distance (m) sur le rapport 0;" + std::to_string(CONS_WholeMetres(CONS_Trip().TripGearDistance[0])));
-    EXPECT_THAT(lines[63 + count], StartsWith("Vitesse moy. sur le rapport 8;"));
-    EXPECT_THAT(lines.back(), StartsWith("Durée moteur arrêté (s);"));
+    EXPECT_EQ(lines[2 + count], TR_GetText(395) + ";" + std::to_string(count));
+    EXPECT_EQ(lines[3 + count], TR_GetText(396) + ";" + std::to_string(CONS_WholeMetres(CONS_Trip().TripDistance)));
+    EXPECT_EQ(lines[19 + count],
+              TR_GetText(412) + "0;" + std::to_string(CONS_WholeMetres(CONS_Trip().TripGearDistance[0])));
+    EXPECT_THAT(lines[63 + count], StartsWith(TR_GetText(416) + "8;"));
+    EXPECT_THAT(lines.back(), StartsWith(TR_GetText(390) + ";"));
 }
 
 TEST_F(TripOnTheSimulation, AClassicTripHoldsOnlyTheSummaryAndClosingTheDashboardEndsIt) {
