@@ -177,6 +177,46 @@ TEST_F(TripFigures, AScriptedDriveGivesItsTotalsBandsAndGears) {
     EXPECT_THAT(trip.TripEngineOffTime, FloatEq(1.0F));
 }
 
+// At 0.9 km/h the instantaneous consumption takes the truncated speed (0, so 0.00 L/100 km rather than a huge figure)
+// while the statistics take the rounded one (1 km/h): both cycle layouts.
+TEST_F(TripFigures, ACrawlGivesNoConsumptionButCountsInTheStatistics) {
+    const struct {
+        const char* method;
+        ConsCompute compute;
+        std::uint8_t lastSlot;
+        std::vector<float> values; // speed, rpm, then the method's own replies
+        std::size_t l100Column;
+    } cases[] = {
+        {"air mass flow", CONS_ComputeMafGasoline, 3, {0.9F, 800, 3.0F, 20}, 9},
+        {"manifold pressure", CONS_ComputeMapGasoline, 4, {0.9F, 800, 0.35F, 25, 20}, 10},
+    };
+    const std::string path = PathOf("LastTrip.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        CONS_ResetTrip();
+        ASSERT_TRUE(CONS_TripRecordFile().Open(path, false, false));
+        for (const float time : {10.0F, 11.0F}) {
+            const std::vector<float> times(c.values.size(), time);
+            c.compute(c.lastSlot, times.data(), c.values.data());
+        }
+        CONS_TripRecordFile().Close();
+        const StringList lines = ReadLines(path);
+        ASSERT_EQ(lines.size(), 3u); // the title and two cycles
+        const StringList fields = UTL_SplitToList(lines[2], ';');
+        ASSERT_GT(fields.size(), c.l100Column);
+        EXPECT_EQ(fields[1], "1"); // the speed as decoded, shown without decimals
+        EXPECT_NE(fields[c.l100Column - 1], UTL_FormatFloat("0.00", 0.0)); // the engine burns fuel...
+        EXPECT_EQ(fields[c.l100Column], UTL_FormatFloat("0.00", 0.0));     // ...but no L/100 km from 0 km/h
+
+        const TripStats& trip = CONS_Trip();
+        EXPECT_EQ(trip.TripSpeed, 1);
+        EXPECT_EQ(trip.TripMaxSpeed, 1);
+        EXPECT_THAT(trip.TripDistance, DoubleNear(2 / 7.2, 1e-6)); // (1 + 1) km/h for 1 s
+        EXPECT_THAT(static_cast<double>(trip.TripAvgSpeed), DoubleNear(1.0, 1e-6));
+        EXPECT_EQ(trip.TripIdleTime, 0); // moving, not idling
+    }
+}
+
 // A 90 s drive between 10 and 110 km/h, sampled at each cycle period the task sees (the speed rounded to whole km/h
 // as the callers pass it): the distance is the integral of the speed within 1 %. Steps cut to whole metres lost
 // 25 % at 0.16 s and everything below 90 km/h at 0.04 s.
