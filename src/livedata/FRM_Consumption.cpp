@@ -26,9 +26,13 @@
 #include <QSvgRenderer>
 #include <QToolButton>
 
+#include <optional>
+
 TFConsumption* FConsumption = nullptr;
 
 namespace {
+
+std::optional<std::string> layoutFolder; // the application's own unless a test gives another
 
 constexpr std::uint32_t Olive = 0x008080; // 0x00BBGGRR: red 128, green 128, blue 0
 
@@ -360,7 +364,11 @@ FormBounds DASH_DashFormBounds() {
 }
 
 std::string DASH_LayoutFolder() {
-    return SYS_GetAppFolder() + "/bin/dash/dsh1/";
+    return layoutFolder ? *layoutFolder : SYS_GetAppFolder() + "/bin/dash/dsh1/";
+}
+
+void DASH_OverrideLayoutFolder(std::optional<std::string> folder) {
+    layoutFolder = std::move(folder);
 }
 
 QLabel* DASH_NeedleImage(int number) {

@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QProcess>
@@ -220,6 +222,56 @@ TEST_F(TripOnTheSimulation, TheDashboardIsLaidOutFromItsLayoutFile) {
     // The needles at rest, each pivot on its dial's pivot.
     for (int n = 1; n <= 4; ++n)
         EXPECT_FALSE(FConsumption->INeedle[n - 1]->pixmap().isNull()) << n;
+}
+
+// A layout file of the user's with values no screen can show: the dial opens within the limits, the LCD on it, and
+// the message names each value (INT_MIN overflowed the centring and the LCD's place, 30000 a side was a 3.6 GB dial).
+TEST_F(TripOnTheSimulation, ALayoutWithValuesNoScreenCanShowOpensWithinTheLimits) {
+    const std::string folder = PathOf("dsh1") + "/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const QDir shipped(QString::fromStdString(DASH_LayoutFolder()));
+    for (const QString& name : shipped.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), QString::fromStdString(folder) + name));
+    const std::string layout = ReadFile(folder + "dsh_config.ini");
+    DASH_OverrideLayoutFolder(folder);
+    const struct Undo {
+        ~Undo() { DASH_OverrideLayoutFolder(std::nullopt); }
+    } undo;
+
+    const struct {
+        std::vector<std::pair<std::string, std::string>> values;
+        QSize dial;
+        QPoint lcd; // the LCD frame's corner, 2 px outside the LCD's place
+        const char* named;
+    } cases[] = {
+        {{{"DashWidth", "-2147483648"}, {"ScreenLeft", "-2147483648"}},
+         {1, 517},
+         {-2, 408},
+         "(DashWidth=-2147483648, ScreenLeft=-2147483648)"},
+        {{{"DashWidth", "30000"}, {"DashHeight", "30000"}},
+         {8192, 8192},
+         {450, 408},
+         "(DashWidth=30000, DashHeight=30000)"},
+        {{{"ScreenTop", "2147483647"}}, {1024, 517}, {450, 515}, "(ScreenTop=2147483647)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::string edited = layout;
+        for (const auto& [key, value] : c.values) {
+            const std::size_t at = edited.find(key + "=");
+            ASSERT_NE(at, std::string::npos);
+            edited.replace(at, edited.find_first_of("\r\n", at) - at, key + "=" + value);
+        }
+        WriteFile(folder + "dsh_config.ini", edited);
+        dialogs.messages.clear();
+        OpenDashboard(0);
+        ASSERT_THAT(Texts(), ElementsAre(HasSubstr(c.named)));
+        EXPECT_EQ(FConsumption->IBackGround->size(), c.dial);
+        EXPECT_EQ(FConsumption->PLCD->pos(), c.lcd);
+        EXPECT_EQ(FConsumption->size(), QSize(1024, 517)); // the window keeps its own size
+        FConsumption->close();
+        RunTicks(2);
+    }
 }
 
 TEST_F(TripOnTheSimulation, NotConnectedNothingStarts) {
