@@ -151,7 +151,7 @@ TEST_F(HistoryStore, AFileEditedByHandReadsWhatItCan) {
 // typed them, and a save, a rename or a delete brings both back the same. "The same" means: the UTF-8 record's lines
 // keep their bytes exactly; the Windows-1252 one keeps the text the user sees and is written as UTF-8 of it.
 TEST_F(HistoryStore, ARecordTypedOnWindowsGarblesNoOtherRecord) {
-    const std::string utf8Name = "Golf caf\xC3\xA9";  // "Golf café"
+    const std::string utf8Name = "Golf caf\xC3\xA9";    // "Golf café"
     const std::string ansiName = "Clio \xE9t\xE9 \x80"; // "Clio été €" in Windows-1252
     WriteFile(path, "[R0]\r\nA=" + utf8Name + "\r\nK=0\r\n[R1]\r\nA=" + ansiName + "\r\nK=0\r\n");
     EXPECT_THAT(Names(), ElementsAre("Golf café", "Clio été €"));
