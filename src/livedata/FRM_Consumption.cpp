@@ -26,9 +26,13 @@
 #include <QSvgRenderer>
 #include <QToolButton>
 
+#include <optional>
+
 TFConsumption* FConsumption = nullptr;
 
 namespace {
+
+std::optional<std::string> layoutFolder; // the application's own unless a test gives another
 
 constexpr std::uint32_t Olive = 0x008080; // 0x00BBGGRR: red 128, green 128, blue 0
 
@@ -186,11 +190,12 @@ bool TFConsumption::FormShow() {
 
     const std::string folder = DASH_LayoutFolder();
     const IniFile layout(folder + "dsh_config.ini");
-    DashWidth = layout.ReadInteger("BackGround", "DashWidth", 1024);
-    DashHeight = layout.ReadInteger("BackGround", "DashHeight", 517);
+    const DashBackground background = DASH_ReadBackground(layout, folder + "dsh_config.ini");
+    DashWidth = background.DashWidth;
+    DashHeight = background.DashHeight;
     DashFileName = layout.ReadString("BackGround", "DashFileName", "");
-    const int screenLeft = layout.ReadInteger("BackGround", "ScreenLeft", 1024);
-    const int screenTop = layout.ReadInteger("BackGround", "ScreenTop", 517);
+    const int screenLeft = background.ScreenLeft;
+    const int screenTop = background.ScreenTop;
     DashState& state = DASH_State();
     for (int n = 0; n < DASH_NeedleCount; ++n) {
         const std::string section = "Needle" + std::to_string(n + 1);
@@ -359,7 +364,11 @@ FormBounds DASH_DashFormBounds() {
 }
 
 std::string DASH_LayoutFolder() {
-    return SYS_GetAppFolder() + "/bin/dash/dsh1/";
+    return layoutFolder ? *layoutFolder : SYS_GetAppFolder() + "/bin/dash/dsh1/";
+}
+
+void DASH_OverrideLayoutFolder(std::optional<std::string> folder) {
+    layoutFolder = std::move(folder);
 }
 
 QLabel* DASH_NeedleImage(int number) {

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -67,6 +69,8 @@ void DASH_ShowDashboard();
 FormBounds DASH_DashFormBounds();
 // The layout folder, ending with "/".
 std::string DASH_LayoutFolder();
+// Tests read a layout of their own (ending with "/"); nullopt returns to the application's.
+void DASH_OverrideLayoutFolder(std::optional<std::string> folder);
 
 // For the display functions: the needle images, the dial's corner and the LCD lines; null without a window.
 QLabel* DASH_NeedleImage(int number);

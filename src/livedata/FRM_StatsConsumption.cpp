@@ -297,7 +297,7 @@ void CSTAT_FillGrids() {
     if (!FConsStats)
         return;
     const TripStats& trip = CONS_Trip();
-    const double distance = static_cast<double>(trip.TripDistance);
+    const double distance = trip.TripDistance;
     const double litres = trip.TripFuel * 0.001;
     QTableWidget* global = FConsStats->SGGlobalInfos;
     SetCell(global, 1, 0, Duration(trip.TripDuration));
@@ -319,7 +319,7 @@ void CSTAT_FillGrids() {
     SetCell(FConsStats->SGEngineIdle, 1, 1, F("0.000", trip.TripIdleFuel * 0.001) + " Litres");
     for (int gear = 0; gear < TRIP_GearSlots; ++gear) {
         QTableWidget* grid = FConsStats->SGGearShift;
-        SetCell(grid, 1, gear + 1, F("0.00", static_cast<double>(trip.TripGearDistance[gear]) * 0.001));
+        SetCell(grid, 1, gear + 1, F("0.00", trip.TripGearDistance[gear] * 0.001));
         SetCell(grid, 2, gear + 1, Duration(trip.TripGearTime[gear]));
         SetCell(grid, 3, gear + 1,
                 duration >= 0.1F ? F("0.0", trip.TripGearTime[gear] / duration * 100) : std::string("0.0"));

@@ -4,6 +4,7 @@
 #include "core/translation.h"
 #include "livedata/FRM_Consumption.h"
 #include "livedata/consumption.h"
+#include "platform/presenter.h"
 #include "platform/text_codec.h"
 
 #include <QLabel>
@@ -84,6 +85,44 @@ void ShowNeedleValue(ConsQuantity quantity, int number, float value, std::int32_
 }
 
 } // namespace
+
+std::vector<std::string> DASH_ClampBackground(DashBackground& background) {
+    std::vector<std::string> outside;
+    const auto clamp = [&](const char* key, std::int32_t& value, std::int32_t low, std::int32_t high) {
+        if (value < low || value > high) {
+            outside.push_back(std::string(key) + "=" + std::to_string(value));
+            value = std::clamp(value, low, high);
+        }
+    };
+    clamp("DashWidth", background.DashWidth, 1, DASH_MaxDialSide);
+    clamp("DashHeight", background.DashHeight, 1, DASH_MaxDialSide);
+    clamp("ScreenLeft", background.ScreenLeft, 0, background.DashWidth);
+    clamp("ScreenTop", background.ScreenTop, 0, background.DashHeight);
+    return outside;
+}
+
+DashBackground DASH_ReadBackground(const IniFile& layout, const std::string& path) {
+    DashBackground background;
+    background.DashWidth = layout.ReadInteger("BackGround", "DashWidth", background.DashWidth);
+    background.DashHeight = layout.ReadInteger("BackGround", "DashHeight", background.DashHeight);
+    background.ScreenLeft = layout.ReadInteger("BackGround", "ScreenLeft", background.ScreenLeft);
+    background.ScreenTop = layout.ReadInteger("BackGround", "ScreenTop", background.ScreenTop);
+    const std::vector<std::string> outside = DASH_ClampBackground(background);
+    if (!outside.empty()) {
+        std::string values;
+        for (const std::string& value : outside)
+            values += (values.empty() ? "" : ", ") + value;
+        PLT_Presenter().ShowMessageBox({.caption = TR_GetStored(8),
+                                        .text = "The dashboard layout \"" + path +
+                                                "\" holds values that no screen can show (" + values +
+                                                "). The dial is drawn within 1 to " + std::to_string(DASH_MaxDialSide) +
+                                                " pixels a side, with the LCD on it.",
+                                        .kind = BoxKind::Error,
+                                        .okCaption = "OK",
+                                        .cancelCaption = ""});
+    }
+    return background;
+}
 
 DashState& DASH_State() {
     return State();
@@ -237,9 +276,9 @@ void DASH_ShowGear(std::uint8_t gear) {
         ShowLine(CONS_Gear, 442, gear == 0 ? std::string("N") : UTL_IntToStr(gear), "   ", 10, 1); // "Gear"
 }
 
-void DASH_ShowDistance(std::uint64_t metres) {
+void DASH_ShowDistance(double metres) {
     if (Shown(CONS_Distance)) {
-        const float km = static_cast<float>(metres) * 0.001F;
+        const double km = metres * 0.001;
         ShowLine(CONS_Distance, 443, UTL_FormatFloat("0.00", km), TR_GetText(712), 4, 7); // "Odo.", "km"
     }
 }

@@ -5,11 +5,14 @@
 // engine speed, 3 the coolant and 4 the intake air temperature.
 #pragma once
 
+#include "platform/ini_file.h"
+
 #include <QPixmap>
 #include <QPoint>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One [NeedleN] section of the layout file, and the picture it names.
 struct DashNeedle {
@@ -30,6 +33,24 @@ struct DashNeedle {
     std::string FileName;
     std::uint8_t FirstDraw = 0;
 };
+
+// The [BackGround] section of the layout file: the dial's size and the LCD's place on it.
+struct DashBackground {
+    std::int32_t DashWidth = 1024;
+    std::int32_t DashHeight = 517;
+    std::int32_t ScreenLeft = 1024;
+    std::int32_t ScreenTop = 517;
+};
+
+// No screen shows more pixels than this a side; a larger dial would only cost memory (30000 x 30000 is 3.6 GB).
+inline constexpr std::int32_t DASH_MaxDialSide = 8192;
+
+// Brings a layout's values within what a screen can show: the sizes within 1 to DASH_MaxDialSide, the LCD within the
+// dial. Gives "Key=value" of each value that was outside, none when the layout fits.
+std::vector<std::string> DASH_ClampBackground(DashBackground& background);
+// The layout's [BackGround] values within those limits; a value outside them is named in a message, and the dial
+// still opens so that the user sees which file to mend. `path` names the file in the message.
+DashBackground DASH_ReadBackground(const IniFile& layout, const std::string& path);
 
 inline constexpr int DASH_NeedleCount = 4;
 inline constexpr int DASH_LcdPages = 4;
@@ -65,7 +86,7 @@ void DASH_ShowAirFlow(float airFlow);
 void DASH_ShowConsumption(float l100);
 void DASH_ShowFuelRate(float rate);
 void DASH_ShowGear(std::uint8_t gear);
-void DASH_ShowDistance(std::uint64_t metres);
+void DASH_ShowDistance(double metres);
 void DASH_ShowLoad(float load);
 void DASH_ShowTopSpeed(float speed);
 void DASH_ShowRpmMax(float rpm);

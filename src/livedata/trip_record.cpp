@@ -2,6 +2,7 @@
 
 #include "core/settings_store.h"
 #include "core/text_utils.h"
+#include "core/translation.h"
 #include "core/version.h"
 #include "livedata/consumption.h"
 #include "livedata/trip_stats.h"
@@ -57,20 +58,18 @@ std::string CONS_RecordTitle14() {
 
 std::string CONS_RecordLine13(const TripCycleLine& line) {
     const TripStats& trip = CONS_Trip();
-    return Joined({F("0.000", line.time), F("0", line.speed),
-                   F("0.000", static_cast<double>(trip.TripDistance) * 0.001), F("0.00", trip.TripAccel),
-                   F("0", line.rpm), Int(line.gear), F("0.00", line.airFlow), F("0", line.load), F("0.00", line.rate),
-                   F("0.00", line.l100), F("0.00", trip.TripFuel * 0.001), F("0.0", trip.TripAvgSpeed),
-                   F("0.00", trip.TripAvgConsumption)});
+    return Joined({F("0.000", line.time), F("0", line.speed), F("0.000", trip.TripDistance * 0.001),
+                   F("0.00", trip.TripAccel), F("0", line.rpm), Int(line.gear), F("0.00", line.airFlow),
+                   F("0", line.load), F("0.00", line.rate), F("0.00", line.l100), F("0.00", trip.TripFuel * 0.001),
+                   F("0.0", trip.TripAvgSpeed), F("0.00", trip.TripAvgConsumption)});
 }
 
 std::string CONS_RecordLine14(const TripCycleLine& line) {
     const TripStats& trip = CONS_Trip();
-    return Joined({F("0.000", line.time), F("0", line.speed),
-                   F("0.000", static_cast<double>(trip.TripDistance) * 0.001), F("0.00", trip.TripAccel),
-                   F("0", line.rpm), Int(line.gear), F("0.00", line.airFlow), F("0", line.airTemperature),
-                   F("0", line.load), F("0.00", line.rate), F("0.00", line.l100), F("0.00", trip.TripFuel * 0.001),
-                   F("0.0", trip.TripAvgSpeed), F("0.00", trip.TripAvgConsumption)});
+    return Joined({F("0.000", line.time), F("0", line.speed), F("0.000", trip.TripDistance * 0.001),
+                   F("0.00", trip.TripAccel), F("0", line.rpm), Int(line.gear), F("0.00", line.airFlow),
+                   F("0", line.airTemperature), F("0", line.load), F("0.00", line.rate), F("0.00", line.l100),
+                   F("0.00", trip.TripFuel * 0.001), F("0.0", trip.TripAvgSpeed), F("0.00", trip.TripAvgConsumption)});
 }
 
 void CONS_WriteCycle(bool fourteenColumns, const TripCycleLine& line) {
@@ -80,6 +79,7 @@ void CONS_WriteCycle(bool fourteenColumns, const TripCycleLine& line) {
     file.Write(fourteenColumns ? CONS_RecordLine14(line) : CONS_RecordLine13(line));
 }
 
+// The figures' titles are the current language's, as the file's name is (French: "Nombre de mesure;12").
 void CONS_WriteSummary() {
     const TripStats& trip = CONS_Trip();
     std::string text = "<START_STATS_SUMMARY>;" + APP_Version + ';';
@@ -93,33 +93,58 @@ void CONS_WriteSummary() {
     }
     text += LineEnd;
 
-    text += Figure("Nombre de mesure", Int(trip.TripSampleCount));
-    text += Figure("Distance (m)", Int(trip.TripDistance));
-    text += Figure("Durée totale (s)", F("0", trip.TripDuration));
-    text += Figure("Vitesse moy (kmh)", F("0.0", trip.TripAvgSpeed));
-    text += Figure("Vitesse max (kmh)", Int(trip.TripMaxSpeed));
-    text += Figure("Régime moteur moy (tr/min)", F("0", trip.TripAvgRpm));
-    text += Figure("Régime moteur max (tr/min)", Int(trip.TripMaxRpm));
-    text += Figure("Charge moy (%)", F("0.0", trip.TripAvgLoad));
-    text += Figure("Charge max (%)", Int(trip.TripMaxLoad));
-    text += Figure("Cout du trajet (€)", F("0.00", double{PREFS_GetFuelPrice()} * trip.TripFuel * 0.001));
-    text += Figure("Accélération min (m/s2)", F("0.000", trip.TripMinAccel));
-    text += Figure("Accélération max (m/s2)", F("0.000", trip.TripMaxAccel));
-    text += Figure("Duree en régime stable (s)", F("0", trip.TripStableTime));
-    text += Figure("Duree en régime d'accélération (s)", F("0", trip.TripAccelTime));
-    text += Figure("Duree en régime de décélération (s)", F("0", trip.TripDecelTime));
-    text += Figure("Quantité de carburant consommé (mL)", F("0", trip.TripFuel));
-    text += Figure("Conso. cumulé moy. (L/100km)", F("0.00", trip.TripAvgConsumption));
+    // "Number of measurements"
+    text += Figure(TR_GetText(395), Int(trip.TripSampleCount));
+    // "Distance (m)"
+    text += Figure(TR_GetText(396), Int(CONS_WholeMetres(trip.TripDistance)));
+    // "Total duration (s)"
+    text += Figure(TR_GetText(397), F("0", trip.TripDuration));
+    // "Average speed (kmh)"
+    text += Figure(TR_GetText(398), F("0.0", trip.TripAvgSpeed));
+    // "Top speed (kmh)"
+    text += Figure(TR_GetText(399), Int(trip.TripMaxSpeed));
+    // "Average engine speed (rpm)"
+    text += Figure(TR_GetText(400), F("0", trip.TripAvgRpm));
+    // "Top engine speed (rpm)"
+    text += Figure(TR_GetText(401), Int(trip.TripMaxRpm));
+    // "Average load (%)"
+    text += Figure(TR_GetText(402), F("0.0", trip.TripAvgLoad));
+    // "Top load (%)"
+    text += Figure(TR_GetText(403), Int(trip.TripMaxLoad));
+    // "Trip cost (€)"
+    text += Figure(TR_GetText(404), F("0.00", double{PREFS_GetFuelPrice()} * trip.TripFuel * 0.001));
+    // "Lowest acceleration (m/s2)"
+    text += Figure(TR_GetText(405), F("0.000", trip.TripMinAccel));
+    // "Highest acceleration (m/s2)"
+    text += Figure(TR_GetText(406), F("0.000", trip.TripMaxAccel));
+    // "Time at steady speed (s)"
+    text += Figure(TR_GetText(407), F("0", trip.TripStableTime));
+    // "Time accelerating (s)"
+    text += Figure(TR_GetText(408), F("0", trip.TripAccelTime));
+    // "Time decelerating (s)"
+    text += Figure(TR_GetText(409), F("0", trip.TripDecelTime));
+    // "Fuel used (mL)"
+    text += Figure(TR_GetText(410), F("0", trip.TripFuel));
+    // "Average consumption (L/100km)"
+    text += Figure(TR_GetText(411), F("0.00", trip.TripAvgConsumption));
     for (std::uint8_t slot = 0; slot < TRIP_GearSlots; ++slot) {
         const std::string number = Int(slot);
-        text += Figure("Distance (m) sur le rapport " + number, Int(trip.TripGearDistance[slot]));
-        text += Figure("Durée (s) sur le rapport " + number, F("0", trip.TripGearTime[slot]));
-        text += Figure("Vmax sur le rapport " + number, F("0", trip.TripGearMaxSpeed[slot]));
-        text += Figure("Régime moy. sur le rapport " + number, F("0", trip.TripGearAvgRpm[slot]));
-        text += Figure("Vitesse moy. sur le rapport " + number, F("0.0", trip.TripGearAvgSpeed[slot]));
+        // "Distance (m) in gear"
+        text += Figure(TR_GetText(412) + number, Int(CONS_WholeMetres(trip.TripGearDistance[slot])));
+        // "Duration (s) in gear"
+        text += Figure(TR_GetText(413) + number, F("0", trip.TripGearTime[slot]));
+        // "Top speed in gear"
+        text += Figure(TR_GetText(414) + number, F("0", trip.TripGearMaxSpeed[slot]));
+        // "Average engine speed in gear"
+        text += Figure(TR_GetText(415) + number, F("0", trip.TripGearAvgRpm[slot]));
+        // "Average speed in gear"
+        text += Figure(TR_GetText(416) + number, F("0.0", trip.TripGearAvgSpeed[slot]));
     }
-    text += Figure("Dureé au ralenti (s)", F("0", trip.TripIdleTime));
-    text += Figure("Quantité de carburant consommé au ralenti (mL)", F("0", trip.TripIdleFuel));
-    text += Figure("Durée moteur arrêté (s)", F("0", trip.TripEngineOffTime));
+    // "Time at idle (s)"
+    text += Figure(TR_GetText(417), F("0", trip.TripIdleTime));
+    // "Fuel used at idle (mL)"
+    text += Figure(TR_GetText(418), F("0", trip.TripIdleFuel));
+    // "Time with the engine off (s)"
+    text += Figure(TR_GetText(390), F("0", trip.TripEngineOffTime));
     CONS_TripRecordFile().Write(text);
 }

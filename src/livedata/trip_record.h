@@ -1,11 +1,15 @@
 // The trip record file: one line per measurement cycle (a title line first), then the summary block at the stop.
-// Fields are separated by ";", numbers use the locale's decimal separator, and every line ends with CR LF:
+// Fields are separated by ";", numbers use the locale's decimal separator, and every line ends with CR LF. The text
+// is UTF-8, as every file the program writes: the summary's titles in Russian or Polish have no Windows-1252 form.
 //
 //     Temps (s);Vitesse (kmh);Distance (km);Accélération (m/s2);Régime (tr/mn);Rapport de boîte;...
 //     12.345;50;0.007;1.11;2000;3;10.00;25;3.27;6.53;0.00;50.4;0.00
 //     <START_STATS_SUMMARY>;2.24;1;1;1600;85;8;14;0;0;0;0;0;0;
 //     Nombre de mesure;2
 //     ...
+//
+// The summary's titles are those of the current language ("Number of measurements;2" in English); the cycle lines'
+// titles are the same in every language.
 #pragma once
 
 #include "core/logger_file.h"

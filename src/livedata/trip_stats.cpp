@@ -20,16 +20,15 @@ struct Previous {
     std::uint32_t rpm = 0;
 } previous;
 
-// A negative step (a clock that went back) must not wrap the unsigned distances.
-std::uint64_t WholeMetres(double metres) {
-    return metres > 0 ? static_cast<std::uint64_t>(metres) : 0;
-}
-
 std::uint32_t TruncatedRpm(double rpm) {
     return rpm > 0 && rpm < 4e9 ? static_cast<std::uint32_t>(rpm) : 0;
 }
 
 } // namespace
+
+std::uint64_t CONS_WholeMetres(double metres) {
+    return metres > 0 && metres < 1e18 ? static_cast<std::uint64_t>(std::llround(metres)) : 0;
+}
 
 const TripStats& CONS_Trip() {
     return trip;
@@ -74,14 +73,16 @@ void CONS_UpdateTrip(float time, std::uint8_t speed, std::uint32_t rpm, std::uin
     const double dt = double{time} - previous.time;
     const double dv = static_cast<double>(speed) - previous.speed;
     const double dn = static_cast<double>(rpm) - previous.rpm;
-    const std::uint64_t step = WholeMetres((static_cast<double>(speed) + previous.speed) * (1 / 7.2) * dt);
+    // The exact step: truncating each one to whole metres lost up to a metre a cycle (every step at short cycles).
+    // A clock that went back adds nothing rather than take distance away.
+    const double step = dt > 0 ? (static_cast<double>(speed) + previous.speed) * (1 / 7.2) * dt : 0.0;
     const double fuel = rate * dt / 3.6;
 
     trip.TripDistance += step;
     trip.TripDuration = static_cast<float>(double{time} - trip.TripStartTime);
     const double duration = trip.TripDuration;
     if (duration != 0)
-        trip.TripAvgSpeed = static_cast<float>(static_cast<double>(trip.TripDistance) * 3.6 / duration);
+        trip.TripAvgSpeed = static_cast<float>(trip.TripDistance * 3.6 / duration);
     trip.TripMaxSpeed = std::max(trip.TripMaxSpeed, speed);
 
     trip.TripRpmSeconds = static_cast<float>(trip.TripRpmSeconds + rpm * dt);
@@ -113,9 +114,7 @@ void CONS_UpdateTrip(float time, std::uint8_t speed, std::uint32_t rpm, std::uin
 
     trip.TripFuel = static_cast<float>(trip.TripFuel + fuel);
     trip.TripAvgConsumption =
-        trip.TripDistance == 0
-            ? 0.0F
-            : static_cast<float>(double{trip.TripFuel} * 100 / static_cast<double>(trip.TripDistance));
+        trip.TripDistance == 0 ? 0.0F : static_cast<float>(double{trip.TripFuel} * 100 / trip.TripDistance);
 
     if (gear < TRIP_GearSlots) {
         trip.TripGearDistance[gear] += step;

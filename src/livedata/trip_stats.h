@@ -9,7 +9,7 @@ inline constexpr std::uint8_t TRIP_GearSlots = 9; // 0 when no gear was found, t
 
 struct TripStats {
     std::uint64_t TripSampleCount = 0;
-    std::uint64_t TripDistance = 0; // metres
+    double TripDistance = 0; // metres, exact: shown and written rounded (CONS_WholeMetres)
     float TripStartTime = 0;
     float TripDuration = 0;
     std::uint8_t TripSpeed = 0;
@@ -28,9 +28,9 @@ struct TripStats {
     float TripStableTime = 0;
     float TripAccelTime = 0;
     float TripDecelTime = 0;
-    float TripFuel = 0;           // millilitres
-    float TripAvgConsumption = 0; // L/100 km
-    std::array<std::uint64_t, TRIP_GearSlots> TripGearDistance{};
+    float TripFuel = 0;                                    // millilitres
+    float TripAvgConsumption = 0;                          // L/100 km
+    std::array<double, TRIP_GearSlots> TripGearDistance{}; // metres, exact
     std::array<float, TRIP_GearSlots> TripGearTime{};
     std::array<std::uint8_t, TRIP_GearSlots> TripGearMaxSpeed{};
     std::array<float, TRIP_GearSlots> TripGearRpmSeconds{};
@@ -40,6 +40,9 @@ struct TripStats {
     float TripIdleFuel = 0;
     float TripEngineOffTime = 0;
 };
+
+// A distance as whole metres, rounded, as the files and the screens give it; 0 for a negative or non-finite one.
+std::uint64_t CONS_WholeMetres(double metres);
 
 // The figures of the current (or last) measurement.
 const TripStats& CONS_Trip();

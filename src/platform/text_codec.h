@@ -10,6 +10,7 @@
 // any text).
 QString ToQt(std::string_view text);
 
-// The content of a text file as UTF-8, without a byte-order mark. Bytes that are not valid UTF-8 come from a file
-// made on Windows and are read as Windows-1252.
+// The content of a text file as UTF-8, without a byte-order mark. The encoding is decided line by line (lines end at
+// CR or LF): a line that is valid UTF-8 is taken as it is, a line that is not was typed on Windows and is read as
+// Windows-1252. One such line therefore never garbles the rest of the file.
 std::string PLT_DecodeText(std::string_view bytes);

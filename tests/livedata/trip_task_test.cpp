@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QProcess>
@@ -154,7 +156,7 @@ TEST_F(TripOnTheSimulation, ADriveMovesTheNeedlesWritesTheRecordAndEndsOnTheStat
     ASSERT_TRUE(RunUntil([&] { return CONS_Trip().TripSampleCount > cycles + 3; }));
     FConsStats->TmrUpdateTimer(); // as its 300 ms timer does
     EXPECT_EQ(FConsStats->SGGlobalInfos->item(1, 1)->text().toStdString(),
-              UTL_FormatFloat("0.000", static_cast<double>(CONS_Trip().TripDistance) * 0.001) + " kms");
+              UTL_FormatFloat("0.000", CONS_Trip().TripDistance * 0.001) + " kms");
     EXPECT_TRUE(FConsStats->TmrUpdate->isActive());
     Shot(*FConsStats, "stats-driving");
     Shot(*FConsumption, "dashboard-later");
@@ -163,7 +165,7 @@ TEST_F(TripOnTheSimulation, ADriveMovesTheNeedlesWritesTheRecordAndEndsOnTheStat
     EXPECT_FALSE(CONS_IsRunning());
     EXPECT_THAT(dialogs.forms, Contains("FConsStats")); // shown modally at the end
     ASSERT_EQ(finalGrid.size(), 6U);
-    EXPECT_EQ(finalGrid[1], UTL_FormatFloat("0.000", static_cast<double>(CONS_Trip().TripDistance) * 0.001) + " kms");
+    EXPECT_EQ(finalGrid[1], UTL_FormatFloat("0.000", CONS_Trip().TripDistance * 0.001) + " kms");
     EXPECT_THAT(finalGrid[3], testing::EndsWith(" L/100kms"));
     EXPECT_FALSE(FConsStats->isVisible());
 
@@ -178,11 +180,12 @@ TEST_F(TripOnTheSimulation, ADriveMovesTheNeedlesWritesTheRecordAndEndsOnTheStat
     for (std::size_t i = 1; i <= count; ++i)
         EXPECT_EQ(UTL_SplitToList(lines[i], ';').size(), 13U) << lines[i];
     EXPECT_EQ(lines[1 + count], "<START_STATS_SUMMARY>;2.24;1;1;1600;85;8;16;24;32;40;48;56;64;");
-    EXPECT_EQ(lines[2 + count], "Nombre de mesure;" + std::to_string(count));
-    EXPECT_EQ(lines[3 + count], "Distance (m);" + std::to_string(CONS_Trip().TripDistance));
-    EXPECT_EQ(lines[19 + count], "Distance (m) sur le rapport 0;" + std::to_string(CONS_Trip().TripGearDistance[0]));
-    EXPECT_THAT(lines[63 + count], StartsWith("Vitesse moy. sur le rapport 8;"));
-    EXPECT_THAT(lines.back(), StartsWith("Durée moteur arrêté (s);"));
+    EXPECT_EQ(lines[2 + count], TR_GetText(395) + ";" + std::to_string(count));
+    EXPECT_EQ(lines[3 + count], TR_GetText(396) + ";" + std::to_string(CONS_WholeMetres(CONS_Trip().TripDistance)));
+    EXPECT_EQ(lines[19 + count],
+              TR_GetText(412) + "0;" + std::to_string(CONS_WholeMetres(CONS_Trip().TripGearDistance[0])));
+    EXPECT_THAT(lines[63 + count], StartsWith(TR_GetText(416) + "8;"));
+    EXPECT_THAT(lines.back(), StartsWith(TR_GetText(390) + ";"));
 }
 
 TEST_F(TripOnTheSimulation, AClassicTripHoldsOnlyTheSummaryAndClosingTheDashboardEndsIt) {
@@ -219,6 +222,56 @@ TEST_F(TripOnTheSimulation, TheDashboardIsLaidOutFromItsLayoutFile) {
     // The needles at rest, each pivot on its dial's pivot.
     for (int n = 1; n <= 4; ++n)
         EXPECT_FALSE(FConsumption->INeedle[n - 1]->pixmap().isNull()) << n;
+}
+
+// A layout file of the user's with values no screen can show: the dial opens within the limits, the LCD on it, and
+// the message names each value (INT_MIN overflowed the centring and the LCD's place, 30000 a side was a 3.6 GB dial).
+TEST_F(TripOnTheSimulation, ALayoutWithValuesNoScreenCanShowOpensWithinTheLimits) {
+    const std::string folder = PathOf("dsh1") + "/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const QDir shipped(QString::fromStdString(DASH_LayoutFolder()));
+    for (const QString& name : shipped.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), QString::fromStdString(folder) + name));
+    const std::string layout = ReadFile(folder + "dsh_config.ini");
+    DASH_OverrideLayoutFolder(folder);
+    const struct Undo {
+        ~Undo() { DASH_OverrideLayoutFolder(std::nullopt); }
+    } undo;
+
+    const struct {
+        std::vector<std::pair<std::string, std::string>> values;
+        QSize dial;
+        QPoint lcd; // the LCD frame's corner, 2 px outside the LCD's place
+        const char* named;
+    } cases[] = {
+        {{{"DashWidth", "-2147483648"}, {"ScreenLeft", "-2147483648"}},
+         {1, 517},
+         {-2, 408},
+         "(DashWidth=-2147483648, ScreenLeft=-2147483648)"},
+        {{{"DashWidth", "30000"}, {"DashHeight", "30000"}},
+         {8192, 8192},
+         {450, 408},
+         "(DashWidth=30000, DashHeight=30000)"},
+        {{{"ScreenTop", "2147483647"}}, {1024, 517}, {450, 515}, "(ScreenTop=2147483647)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::string edited = layout;
+        for (const auto& [key, value] : c.values) {
+            const std::size_t at = edited.find(key + "=");
+            ASSERT_NE(at, std::string::npos);
+            edited.replace(at, edited.find_first_of("\r\n", at) - at, key + "=" + value);
+        }
+        WriteFile(folder + "dsh_config.ini", edited);
+        dialogs.messages.clear();
+        OpenDashboard(0);
+        ASSERT_THAT(Texts(), ElementsAre(HasSubstr(c.named)));
+        EXPECT_EQ(FConsumption->IBackGround->size(), c.dial);
+        EXPECT_EQ(FConsumption->PLCD->pos(), c.lcd);
+        EXPECT_EQ(FConsumption->size(), QSize(1024, 517)); // the window keeps its own size
+        FConsumption->close();
+        RunTicks(2);
+    }
 }
 
 TEST_F(TripOnTheSimulation, NotConnectedNothingStarts) {

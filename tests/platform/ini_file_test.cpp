@@ -25,6 +25,36 @@ TEST_F(IniFileTest, OddContentKeepsWhatItCan) {
         EXPECT_EQ(ini.ReadString("One", key, "default"), "default") << key;
 }
 
+// The encoding is judged line by line: one byte from an ANSI editor turns only its own line into Windows-1252.
+TEST_F(IniFileTest, EachLineIsReadAsUtf8WhenItIsUtf8) {
+    const struct {
+        const char* bytes;
+        const char* text;
+    } lines[] = {
+        {"a=caf\xC3\xA9", "café"},                  // UTF-8
+        {"b=caf\xE9", "café"},                      // Windows-1252
+        {"c=\xE2\x82\xAC \x80", "â‚¬ €"},           // mixed in one line: the whole line is Windows-1252
+        {"d=\xC3\xA9t\xC3\xA9", "été"},             // UTF-8 after a Windows-1252 line
+        {"e=\xC0\xAF", "À¯"},                       // an overlong form is not UTF-8
+        {"f=\xED\xA0\x80", "í\xC2\xA0€"},           // nor is a surrogate
+        {"g=\xF0\x9F\x9A\x97", "\xF0\x9F\x9A\x97"}, // a four-byte character is
+        {"h=\xC3", "Ã"},                            // a sequence cut by the line end
+    };
+    std::string file = "[S]\r\n";
+    for (const auto& line : lines)
+        file += std::string(line.bytes) + (line.bytes[0] == 'c' ? "\r" : "\r\n");
+    WriteFile(path, file);
+    IniFile ini(path);
+    for (const auto& line : lines)
+        EXPECT_EQ(ini.ReadString("S", std::string(1, line.bytes[0]), "?"), line.text) << line.bytes;
+
+    // A write keeps the UTF-8 lines' bytes and gives the others as UTF-8 of what was read.
+    ASSERT_TRUE(ini.WriteString("S", "z", "1"));
+    const std::string written = ReadFile(path);
+    EXPECT_THAT(written, HasSubstr("a=caf\xC3\xA9\r\nb=caf\xC3\xA9\r\n"));
+    EXPECT_THAT(written, HasSubstr("g=\xF0\x9F\x9A\x97\r\n"));
+}
+
 TEST_F(IniFileTest, ValueOfTheWrongFormGivesTheDefault) {
     WriteFile(path, "[N]\nhex=0x1F\nneg= -12 \nword=12a\nhuge=99999999999\nempty=\ncomma=7,85\npoint=7.85\ntwo=2\n");
     const IniFile ini(path);

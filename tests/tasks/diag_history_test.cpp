@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 namespace {
 
 struct HistoryStore : CoreFixture {
@@ -143,6 +145,33 @@ TEST_F(HistoryStore, AFileEditedByHandReadsWhatItCan) {
     // The next save fills the gap.
     ASSERT_EQ(HIST_WriteRecord(Record("new"), false), HistResult::Ok);
     EXPECT_THAT(Names(), ElementsAre("kept", "", "new", "after the gap"));
+}
+
+// One record saved by us (UTF-8), one typed in an ANSI editor on Windows (Windows-1252): both names read as the user
+// typed them, and a save, a rename or a delete brings both back the same. "The same" means: the UTF-8 record's lines
+// keep their bytes exactly; the Windows-1252 one keeps the text the user sees and is written as UTF-8 of it.
+TEST_F(HistoryStore, ARecordTypedOnWindowsGarblesNoOtherRecord) {
+    const std::string utf8Name = "Golf caf\xC3\xA9";    // "Golf café"
+    const std::string ansiName = "Clio \xE9t\xE9 \x80"; // "Clio été €" in Windows-1252
+    WriteFile(path, "[R0]\r\nA=" + utf8Name + "\r\nK=0\r\n[R1]\r\nA=" + ansiName + "\r\nK=0\r\n");
+    EXPECT_THAT(Names(), ElementsAre("Golf café", "Clio été €"));
+
+    for (const auto& [what, change] : std::initializer_list<std::pair<const char*, std::function<HistResult()>>>{
+             {"save", [] { return HIST_WriteRecord(Record("new"), false); }},
+             {"rename", [] { return HIST_RenameRecord(2, "renamed"); }},
+             {"delete", [] { return HIST_DeleteRecord(2, true); }},
+         }) {
+        SCOPED_TRACE(what);
+        HIST_LoadList();
+        ASSERT_EQ(change(), HistResult::Ok);
+        const StringList lines = ReadLines(path);
+        EXPECT_THAT(lines, Contains("A=" + utf8Name)); // byte for byte
+        EXPECT_THAT(lines, Contains("A=Clio \xC3\xA9t\xC3\xA9 \xE2\x82\xAC"));
+        const StringList names = Names();
+        ASSERT_GE(names.size(), 2u);
+        EXPECT_EQ(names[0], "Golf café");
+        EXPECT_EQ(names[1], "Clio été €");
+    }
 }
 
 TEST_F(HistoryStore, WhatTheFileCannotHoldIsRefusedBeforeAnythingIsWritten) {

@@ -280,6 +280,25 @@ TEST_F(DtcDescriptions, DataFilesAreCompleteAndBuiltIn) {
     }
 }
 
+// Two codes that read alike cannot be told apart by a mechanic (P0543 and P2605 once did in every language). Only a
+// pair that the standard itself describes alike may share a text, and it is named here with the reason.
+const std::set<std::pair<std::string, std::string>> DescribedAlikeByTheStandard = {};
+
+TEST_F(DtcDescriptions, NoTwoCodesOfATableShareADescription) {
+    for (const DataFile& file : ReadDataFiles()) {
+        SCOPED_TRACE(testing::Message() << "group " << file.group << " column " << file.column);
+        std::map<std::string, std::string> firstCode; // description -> the first code that has it
+        for (const std::string& code : file.codes) {
+            const std::string& text = file.rows.at(code);
+            const auto [earlier, isNew] = firstCode.emplace(text, code);
+            if (!isNew) {
+                EXPECT_TRUE(DescribedAlikeByTheStandard.contains({earlier->second, code}))
+                    << earlier->second << " and " << code << " both read \"" << text << '"';
+            }
+        }
+    }
+}
+
 // The build refuses a data file with a fault and names the file and the line.
 TEST(DtcTableGenerator, FaultsOfADataFileStopTheBuild) {
     const QString generator = QDir(QCoreApplication::applicationDirPath()).filePath("../tools/dtc_tables_gen");
