@@ -138,7 +138,10 @@ int main(int argc, char** argv) {
     const QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qunsetenv("XDG_CONFIG_HOME");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The CAN monitor is measured on a display when there is one, as a user runs it.
+    const bool onDisplay = argc > 1 && std::string_view(argv[1]) == "can" && !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (!onDisplay)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     const QApplication application(argc, argv);
     Agreeable presenter;
     PLT_SetPresenter(&presenter);
