@@ -332,9 +332,9 @@ void CAN_OnFrame(const MonitorFrame& frame) {
         return;
     }
     ++task.frameCount;
-    // After a pause of the GUI thread (a save, a dialog, a resize) one read of the port brings thousands of frames,
-    // far more than the ring holds. On the GUI thread they go on into the frame store and the database, which touch
-    // no list widget, whenever the ring is near full; the views show them on their next repaint.
+    // After a pause of the GUI thread (a save, a dialog, a resize) the reads of the port bring thousands of frames
+    // before the next tick, far more than the ring holds. On the GUI thread they go on into the frame store and the
+    // database, which touch no list widget, whenever the ring is near full; the views show them on their next repaint.
     if (EVQ_SlotFifoCount(task.fifo) >= CAN_FifoDrainLevel && std::this_thread::get_id() == task.guiThread)
         HandOnQueued();
 }
