@@ -11,6 +11,7 @@
 #include "core/settings_file.h"
 #include "core/system_utils.h"
 #include "core/text_utils.h"
+#include "core/timers.h"
 #include "core/translation.h"
 #include "livedata/FRM_Chart.h"
 #include "livedata/chart_task.h"
@@ -22,6 +23,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -34,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -54,6 +57,9 @@ constexpr int NodeRecord = Qt::UserRole + 1;
 enum NodeKinds { RootNode = 0, EcuNode = 1, MessageNode = 2, SignalNode = 3, AddedNode = -1 };
 
 std::function<void()> chartOpener;
+
+constexpr std::uint32_t RepaintMs = 100;
+constexpr std::size_t SaveRowsPerPiece = 2000; // about 2 ms of formatting
 
 QString Text(std::int32_t id) {
     return ToQt(TR_GetText(id));
@@ -459,7 +465,7 @@ void TFCANalyser::ReadSettings() {
     const int tree = ini.ReadInteger("CAN", "TREE", 200);
     Splitter1->setSizes({tree, std::max(width - tree, 100)});
     displayType = ini.ReadInteger("CAN", "DISPLAY", 0) == 1 ? 1 : 0;
-    lastPath = ini.ReadString("CAN", "LastPath", SYS_GetDataFolder());
+    lastPath = ini.ReadString("CAN", "LastPath", CANDB_ExampleFolder());
 }
 
 void TFCANalyser::CAN_SaveAnalyserSettings() {
@@ -482,8 +488,17 @@ void TFCANalyser::CAN_SaveAnalyserSettings() {
     });
 }
 
+// The window system also reports a window that comes back from being minimised: the frames listed meanwhile stay,
+// and only the program's own showing starts the window afresh.
 void TFCANalyser::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous())
+        ShowFrames(true);
+    else
+        FormShow();
+}
+
+void TFCANalyser::FormShow() {
     PCCanAnalyser->setCurrentWidget(TSCAN_Measure);
     CBCanDisplayType->setCurrentIndex(displayType);
     CBCanDisplayTypeChange();
@@ -496,6 +511,12 @@ void TFCANalyser::showEvent(QShowEvent* event) {
         CAN_ShowRunState(static_cast<std::uint8_t>(CAN_RunState()));
     LVCANFrame->setContextMenuPolicy(Qt::CustomContextMenu);
     CANDB_FitDetailColumns();
+}
+
+void TFCANalyser::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        ShowFrames(true);
 }
 
 void TFCANalyser::resizeEvent(QResizeEvent* event) {
@@ -523,12 +544,21 @@ void TFCANalyser::CBCanDisplayTypeChange() {
     CAN_ClearFrames();
     CAN_SetShownView(displayType);
     frames->SetFirstCaption(Text(displayType == 0 ? 614 : 615)); // "  t (s)", "  Dt (ms)"
-    ShowFrames();
+    ShowFrames(true);
 }
 
-void TFCANalyser::ShowFrames() {
+// Painting the list costs far more than taking the frames: at thousands of frames a second the views take what the
+// store gathered at most every RepaintMs, and nothing while nobody can see them.
+void TFCANalyser::ShowFrames(bool now) {
+    if (!isVisible() || isMinimized() || !CAN_FramesWaiting())
+        return;
+    const std::uint32_t nowMs = TMR_NowMs();
+    if (!now && shownOnce && nowMs - lastShownMs < RepaintMs)
+        return;
     const CAN_FrameBatch batch = CAN_TakeFrameBatch();
     frames->ApplyBatch(batch);
+    lastShownMs = nowMs;
+    shownOnce = true;
     // The newest rows stay in view.
     if (CAN_ShownView() == 0 && batch.rowCount > batch.firstNewRow)
         LVCANFrame->scrollToBottom();
@@ -547,10 +577,16 @@ void TFCANalyser::CAN_SaveFrameList(const CAN_SaveOptions& options) {
     if (!DLG_SaveFile(SYS_GetDataFolder(), name, TR_GetText(63))) // "Text file (*,txt)|*.TXT"
         return;
     name = UTL_EnsureExtension(name, ".txt");
-    std::string text;
+    CLoggerFile file;
+    if (!file.Open(name, false, false))
+        return;
+    // Written in pieces, with the event loop run between them, so the monitor goes on whatever the list's length. The
+    // file holds the rows there were when the save began; a list emptied meanwhile ends it.
     const std::string separator(1, options.separator);
     const std::size_t rows = CAN_RowCount();
-    for (std::size_t row = 0; row < rows; ++row) {
+    const std::uint64_t generation = CAN_FramesGeneration();
+    std::string text;
+    for (std::size_t row = 0; row < rows && CAN_FramesGeneration() == generation; ++row) {
         if (options.time)
             text += CAN_CellText(row, 0) + separator;
         for (std::size_t j = 0; j < 10; ++j) {
@@ -559,10 +595,12 @@ void TFCANalyser::CAN_SaveFrameList(const CAN_SaveOptions& options) {
                 text += separator;
         }
         text += "\r\n";
+        if ((row + 1) % SaveRowsPerPiece == 0 && row + 1 < rows) {
+            file.Write(text);
+            text.clear();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
     }
-    CLoggerFile file;
-    if (!file.Open(name, false, false))
-        return;
     file.Write(text);
     file.Close();
 }
@@ -580,7 +618,7 @@ void TFCANalyser::Copy1Click() {
 
 void TFCANalyser::Clear1Click() {
     CAN_ClearFrames();
-    ShowFrames();
+    ShowFrames(true);
 }
 
 void TFCANalyser::SBHelpClick() {

@@ -90,7 +90,8 @@ public:
     void CANDB_FitDetailColumns();
     void CAN_SaveFrameList(const CAN_SaveOptions& options);
     void CAN_SaveAnalyserSettings();
-    void ShowFrames();
+    // The frames the store gathered since the last time; `now` shows them at once, else at most every 100 ms.
+    void ShowFrames(bool now = false);
 
     QWidget* Panel1;
     QPushButton *BCANStart, *BCANStop;
@@ -125,16 +126,20 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 
 private:
+    void FormShow();
     void BuildMeasurePage();
     void BuildFilterPage();
     void BuildMessagingPage();
     void ReadSettings();
     void ShowDetails(const std::vector<std::pair<std::string, std::string>>& rows);
     QTreeWidgetItem* selectedNode = nullptr;
+    std::uint32_t lastShownMs = 0;
+    bool shownOnce = false;
 };
 
 // The one analyser window, while it exists.

@@ -1,11 +1,14 @@
 #include "can/can_database.h"
 
 #include "core/dialogs.h"
+#include "core/environment.h"
 #include "core/hex_utils.h"
+#include "core/system_utils.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
 #include "platform/text_codec.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -210,6 +213,14 @@ void Report(const std::string& name, const std::vector<std::string>& problems) {
 void CANDB_Init() {
     CANDB_Clear();
     chartSlots.fill(0);
+    // Once: a user who removes the example keeps it removed.
+    const std::string folder = CANDB_ExampleFolder();
+    if (!SYS_FileExists(folder) && QDir().mkpath(ToQt(folder)))
+        SYS_CopyFile(UTL_PathJoin(SYS_GetAppFolder(), "can/Example.dbc"), UTL_PathJoin(folder, "Example.dbc"));
+}
+
+std::string CANDB_ExampleFolder() {
+    return UTL_PathJoin(SYS_GetDataFolder(), "can");
 }
 
 void CANDB_Clear() {
@@ -359,9 +370,11 @@ void CANDB_FeedFrame(const CAN_FrameRecord& frame) {
         if (record.valid != 1 || record.messageIndex >= CANDB_MessageCount)
             continue;
         const std::uint32_t identifier = db.messages[record.messageIndex].identifier;
-        // A message marked extended is a 29-bit identifier, which frames carry without the mark.
+        // A message marked extended is a 29-bit identifier, which frames carry without the mark, and is looked for on
+        // a 29-bit bus only. An unmarked one is matched by its value on either bus: many files give a 29-bit
+        // identifier without the mark, and nothing else tells the two apart.
         const bool extended = (identifier & CANDB_Extended) != 0;
-        if (extended != wideBus || (identifier & ~CANDB_Extended) != frame.identifier)
+        if ((extended && !wideBus) || (identifier & ~CANDB_Extended) != frame.identifier)
             continue;
         const CANDB_Value value = CANDB_SignalValue(signal, frame.data);
         sampleSink(slot, frame.time, value.value, value.decimals);

@@ -73,8 +73,11 @@ struct CANDB_Value {
     std::uint8_t decimals = 0;
 };
 
-// Empties the tables; the chart slots keep their values.
+// Empties the tables; the chart slots keep their values. On the first start it also puts the example file where the
+// open dialog starts.
 void CANDB_Init();
+// The data folder's "can" folder, where the open dialog starts until the user chooses another.
+std::string CANDB_ExampleFolder();
 void CANDB_Clear();
 
 // Reads the file and stores what is valid. Every line it could not store is told to the user at the end, by its

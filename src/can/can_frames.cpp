@@ -20,6 +20,7 @@ struct Store {
     std::size_t entryCount = 0;
     std::array<std::bitset<CAN_FrameColumns>, CAN_ByIdEntryCount> changed{};
     std::uint8_t shownView = 0;
+    std::uint64_t generation = 0;
 
     // Since the last batch.
     bool reset = true;
@@ -65,6 +66,7 @@ std::string ByIdCell(const CAN_ByIdEntry& entry, std::size_t column) {
 } // namespace
 
 void CAN_ClearFrames() {
+    ++store.generation;
     store.rows.clear();
     store.entries.fill({});
     store.entryCount = 0;
@@ -119,6 +121,7 @@ void SCR_CAN_DisplayFrameByID(const CAN_FrameRecord& frame) {
 void CAN_SetShownView(std::uint8_t displayType) {
     store.shownView = displayType == 0 ? 0 : 1;
     store.reset = true;
+    ++store.generation;
 }
 
 std::uint8_t CAN_ShownView() {
@@ -159,4 +162,12 @@ CAN_FrameBatch CAN_TakeFrameBatch() {
     store.rowsAtLastBatch = batch.rowCount;
     store.rewritten.reset();
     return batch;
+}
+
+bool CAN_FramesWaiting() {
+    return store.reset || CAN_RowCount() != store.rowsAtLastBatch || store.rewritten.any();
+}
+
+std::uint64_t CAN_FramesGeneration() {
+    return store.generation;
 }

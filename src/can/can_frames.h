@@ -49,3 +49,7 @@ bool CAN_CellChanged(std::size_t row, std::size_t column);
 void CAN_ClearCellChange(std::size_t row, std::size_t column);
 // What changed since the last call.
 CAN_FrameBatch CAN_TakeFrameBatch();
+// Whether the next batch holds anything.
+bool CAN_FramesWaiting();
+// Changes each time the views are emptied: rows read by number are the same rows while it stays.
+std::uint64_t CAN_FramesGeneration();

@@ -13,6 +13,8 @@
 #include "core/translation.h"
 #include "link/obd_link.h"
 
+#include <thread>
+
 namespace {
 
 // Results by which the idle state's start chooses its row.
@@ -57,6 +59,7 @@ struct Task {
     std::uint8_t displayMode = 1;
     SlotFifo fifo;
     std::array<CAN_FrameRecord, CAN_FifoSize> records{};
+    std::thread::id guiThread; // where the tick drains the ring
 } task;
 
 SM_Result Stopped() {
@@ -219,6 +222,18 @@ const SM_Table& Table() {
     return table;
 }
 
+// Every queued frame, in arrival order, to the view the window shows and to the database's chart feed.
+void HandOnQueued() {
+    while (!EVQ_SlotFifoIsEmpty(task.fifo)) {
+        const CAN_FrameRecord& record = task.records[EVQ_SlotFifoPop(task.fifo)];
+        if (task.displayMode == 1)
+            SCR_CAN_DisplayFrame(record);
+        else
+            SCR_CAN_DisplayFrameByID(record);
+        CANDB_FeedFrame(record);
+    }
+}
+
 void ShowFifoFull() {
     if (!task.fifoFull || task.fifoMessageShown)
         return;
@@ -230,6 +245,7 @@ void ShowFifoFull() {
 
 void CAN_Init() {
     task = {};
+    task.guiThread = std::this_thread::get_id();
     CAN_FiltersInit();
     CAN_ClearFrames();
     EVQ_SlotFifoInit(task.fifo, CAN_FifoSize);
@@ -302,30 +318,29 @@ void CAN_OnFrame(const MonitorFrame& frame) {
     }
     if (!CAN_SwFilterPass(frame.identifier) || task.pause != 0)
         return;
-    std::uint32_t slot = 0;
-    if (!EVQ_SlotFifoPush(task.fifo, slot)) {
+    const bool queued = EVQ_SlotFifoPush(task.fifo, [&](std::uint32_t slot) {
+        CAN_FrameRecord& record = task.records[slot];
+        record.time = static_cast<float>(TMR_NowSeconds() - task.startTime);
+        record.identifier = frame.identifier;
+        record.dlc = std::min<std::uint8_t>(frame.length, 8);
+        std::copy_n(frame.data.begin(), record.dlc, record.data.begin());
+    });
+    if (!queued) {
         if (!task.fifoFull)
             EVQ_Post(EV_CanStop);
         task.fifoFull = true;
         return;
     }
-    CAN_FrameRecord& record = task.records[slot];
-    record.time = static_cast<float>(TMR_NowSeconds() - task.startTime);
-    record.identifier = frame.identifier;
-    record.dlc = std::min<std::uint8_t>(frame.length, 8);
-    std::copy_n(frame.data.begin(), record.dlc, record.data.begin());
     ++task.frameCount;
+    // After a pause of the GUI thread (a save, a dialog, a resize) the reads of the port bring thousands of frames
+    // before the next tick, far more than the ring holds. On the GUI thread they go on into the frame store and the
+    // database, which touch no list widget, whenever the ring is near full; the views show them on their next repaint.
+    if (EVQ_SlotFifoCount(task.fifo) >= CAN_FifoDrainLevel && std::this_thread::get_id() == task.guiThread)
+        HandOnQueued();
 }
 
 void CAN_DrainFifo() {
-    while (!EVQ_SlotFifoIsEmpty(task.fifo)) {
-        const CAN_FrameRecord& record = task.records[EVQ_SlotFifoPop(task.fifo)];
-        if (task.displayMode == 1)
-            SCR_CAN_DisplayFrame(record);
-        else
-            SCR_CAN_DisplayFrameByID(record);
-        CANDB_FeedFrame(record);
-    }
+    HandOnQueued();
     CAN_FramesShown();
     ShowFifoFull();
 }

@@ -17,6 +17,8 @@
 #include <cstdint>
 
 inline constexpr std::uint32_t CAN_FifoSize = 200;
+// Queued frames at which a read of the port on the GUI thread empties the ring at once.
+inline constexpr std::uint32_t CAN_FifoDrainLevel = 150;
 
 struct CAN_FrameRecord {
     float time = 0; // seconds since the monitor command went out

@@ -1,10 +1,21 @@
 #include "core/fifo.h"
 
+#include <atomic>
+
 namespace {
 
 template <class Position>
 Position Next(Position position, Position first, Position end) {
     return position + 1 >= end ? first : position + 1;
+}
+
+std::uint32_t Load(const std::uint32_t& position) {
+    // Only loaded: the position is never written through this reference.
+    return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(position)).load(std::memory_order_acquire);
+}
+
+void Store(std::uint32_t& position, std::uint32_t value) {
+    std::atomic_ref<std::uint32_t>(position).store(value, std::memory_order_release);
 }
 
 } // namespace
@@ -45,22 +56,33 @@ void EVQ_SlotFifoInit(SlotFifo& fifo, std::uint32_t count) {
     fifo = {0, count, 0, 0};
 }
 
-bool EVQ_SlotFifoPush(SlotFifo& fifo, std::uint32_t& slot) {
+// Each side reads the other's position with acquire and moves its own with release, so the consumer that sees a new
+// write position also sees the record filled before it, and the producer never refills a record still being read.
+bool fifo_detail::NextSlot(const SlotFifo& fifo, std::uint32_t& slot) {
     const std::uint32_t next = Next(fifo.write, fifo.first, fifo.end);
-    if (next == fifo.read)
+    if (next == Load(fifo.read))
         return false;
     slot = fifo.write;
-    fifo.write = next;
     return true;
+}
+
+void fifo_detail::Publish(SlotFifo& fifo) {
+    Store(fifo.write, Next(fifo.write, fifo.first, fifo.end));
 }
 
 std::uint32_t EVQ_SlotFifoPop(SlotFifo& fifo) {
     const std::uint32_t slot = fifo.read;
     if (!EVQ_SlotFifoIsEmpty(fifo))
-        fifo.read = Next(fifo.read, fifo.first, fifo.end);
+        Store(fifo.read, Next(fifo.read, fifo.first, fifo.end));
     return slot;
 }
 
 bool EVQ_SlotFifoIsEmpty(const SlotFifo& fifo) {
-    return fifo.read == fifo.write;
+    return Load(fifo.read) == Load(fifo.write);
+}
+
+std::uint32_t EVQ_SlotFifoCount(const SlotFifo& fifo) {
+    const std::uint32_t read = Load(fifo.read);
+    const std::uint32_t write = Load(fifo.write);
+    return write >= read ? write - read : write + (fifo.end - fifo.first) - read;
 }

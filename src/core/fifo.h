@@ -18,7 +18,8 @@ std::uint8_t EVQ_FifoPop(ByteFifo& fifo);
 bool EVQ_FifoIsEmpty(const ByteFifo& fifo);
 std::uint16_t EVQ_FifoCount(const ByteFifo& fifo);
 
-// Hands out indices into the caller's array of records.
+// Hands out indices into the caller's array of records. One producer fills and pushes, one consumer pops and reads,
+// possibly on two threads: a record becomes visible to the consumer only once the producer has filled it.
 struct SlotFifo {
     std::uint32_t first = 0;
     std::uint32_t end = 0;
@@ -27,7 +28,28 @@ struct SlotFifo {
 };
 
 void EVQ_SlotFifoInit(SlotFifo& fifo, std::uint32_t count);
-// `slot` receives the index of the record to fill.
-bool EVQ_SlotFifoPush(SlotFifo& fifo, std::uint32_t& slot);
+// Calls `fill` with the index of the record to fill, then publishes it. False, with nothing filled, when the ring is
+// full.
+template <class Fill>
+bool EVQ_SlotFifoPush(SlotFifo& fifo, Fill&& fill);
 std::uint32_t EVQ_SlotFifoPop(SlotFifo& fifo);
 bool EVQ_SlotFifoIsEmpty(const SlotFifo& fifo);
+// Records pushed and not yet popped.
+std::uint32_t EVQ_SlotFifoCount(const SlotFifo& fifo);
+
+namespace fifo_detail {
+// The slot that the next push fills, or false when the ring is full.
+bool NextSlot(const SlotFifo& fifo, std::uint32_t& slot);
+// Moves the write position past the filled slot, after every write to it.
+void Publish(SlotFifo& fifo);
+} // namespace fifo_detail
+
+template <class Fill>
+bool EVQ_SlotFifoPush(SlotFifo& fifo, Fill&& fill) {
+    std::uint32_t slot = 0;
+    if (!fifo_detail::NextSlot(fifo, slot))
+        return false;
+    fill(slot);
+    fifo_detail::Publish(fifo);
+    return true;
+}

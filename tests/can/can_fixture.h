@@ -16,6 +16,9 @@
 #include <QTableView>
 
 struct CanFixture : AppFixture {
+    // The views show new frames within 100 ms.
+    static constexpr int RepaintTicks = 11;
+
     // Shows the analyser and lets `user` work in it; the window closes as by its close button afterwards.
     void InAnalyser(const std::function<void(TFCANalyser&)>& user) {
         dialogs.onForm["FCANalyser"] = [user](QDialog& window) { user(static_cast<TFCANalyser&>(window)); };

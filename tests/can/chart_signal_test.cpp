@@ -13,6 +13,7 @@
 
 namespace {
 
+using testing::Contains;
 using testing::Each;
 using testing::ElementsAre;
 using testing::Pair;
@@ -67,13 +68,13 @@ TEST_F(ChartOfCanSignals, ARunDrawsShowsAndRecordsTheDecodedSignals) {
     InChartOfAnalyser([&] {
         ASSERT_EQ(CHT_State(), 11);
         QComboBox* speed = FChart->CBPids[0];
-        ASSERT_EQ(speed->count(), 10); // "Disabled" and the file's nine signals
+        ASSERT_EQ(speed->count(), 11); // "Disabled" and the file's ten signals
         EXPECT_EQ(speed->itemText(0), "Disabled");
         EXPECT_EQ(speed->itemText(1), "EngineSpeed");
         EXPECT_EQ(FChart->CBPids[1]->itemText(2), "CoolantTemp");
         speed->setCurrentIndex(1);
         FChart->CBPids[1]->setCurrentIndex(2);
-        FChart->CBPids[2]->setCurrentIndex(7); // GearboxStatus's TorqueRequest, a signal of another message
+        FChart->CBPids[2]->setCurrentIndex(6); // GearboxStatus's TorqueRequest, a signal of another message
         FChart->BChartStart->click();
         RunTicks(2);
         ASSERT_EQ(CHT_State(), 12);
@@ -81,18 +82,20 @@ TEST_F(ChartOfCanSignals, ARunDrawsShowsAndRecordsTheDecodedSignals) {
         EXPECT_EQ(FChart->Chart->Title(ChartPlot::Axis::Right), "CoolantTemp");
 
         RunTicks(400);
-        // The simulated car's three blocks carry 0102, FF03 and FF03 in the speed's bytes, 03, 03 and 13 in the
-        // coolant's byte: rpm = raw x 0.25, °C = raw - 40.
+        // The simulated car's three blocks carry 0607, 1607 and 1607 in the speed's bytes 5 and 6 (rpm = raw x 0.5),
+        // and always 128 in the coolant's bits 29 to 36 (°C = raw - 40): an engine at idle and revved, warm.
         const std::vector<double> rpm = Values(1);
         ASSERT_GE(rpm.size(), 30u);
-        EXPECT_THAT(rpm, Each(testing::AnyOf(64.5, 16320.75)));
-        EXPECT_THAT(Values(2), Each(testing::AnyOf(-37.0, -21.0)));
-        EXPECT_THAT(ChartFixture::WayText(1), testing::AnyOf("64.50 rpm", "16320.75 rpm"));
-        EXPECT_THAT(ChartFixture::WayText(2), testing::AnyOf("-37 °C", "-21 °C"));
-        // Its bytes 2 and 3 always hold 05 04: 0x0504 x 0.1 - 3276.8, a negative torque.
+        EXPECT_THAT(rpm, Each(testing::AnyOf(771.5, 2819.5)));
+        EXPECT_THAT(rpm, Contains(771.5));
+        EXPECT_THAT(rpm, Contains(2819.5));
+        EXPECT_THAT(Values(2), Each(88.0));
+        EXPECT_THAT(ChartFixture::WayText(1), testing::AnyOf("771.5 rpm", "2819.5 rpm"));
+        EXPECT_EQ(ChartFixture::WayText(2), "88 °C");
+        // Its bytes 1 and 2 always hold 06 05: 0x0605 x 0.1.
         EXPECT_FALSE(Values(3).empty());
-        EXPECT_THAT(Values(3), Each(testing::DoubleNear(-3148.4, 0.01)));
-        EXPECT_EQ(ChartFixture::WayText(3), "-3148.4 Nm");
+        EXPECT_THAT(Values(3), Each(testing::DoubleNear(154.1, 0.01)));
+        EXPECT_EQ(ChartFixture::WayText(3), "154.1 Nm");
         // The curve's time axis follows the frames: a block every 100 ms, about 4 s in all.
         const auto curve = ChartFixture::Curve(1);
         EXPECT_NEAR(curve.back().first - curve.front().first, 4.0, 0.35);

@@ -120,9 +120,9 @@ TEST_F(Database, BadLinesAreReportedByNumberAndTheRestIsLoaded) {
                              "MS_,1073741824,Bits,8,100,ECU\n"  // 9: neither 11 nor 29 bits
                              + tooLong +                        // 10
                              "MS_,1,a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z,0,1\n" // 11: 30 fields
-                             "SG_,Orphan,0,8,1,0,0,1,,\n"      // 12: its message was refused, not "Good"
-                             "XX_,whatever\n"                  // 13: skipped, not reported
-                             "MS_,2026,Next,8,100,ECU\n"       // 14
+                             "SG_,Orphan,0,8,1,0,0,1,,\n" // 12: its message was refused, not "Good"
+                             "XX_,whatever\n"             // 13: skipped, not reported
+                             "MS_,2026,Next,8,100,ECU\n"  // 14
                              "SG_,Caf\xE9,0,8,1,0,0,255,\xB0"
                              "C,ECU\n"                // 15: Windows-1252
                              "SG_,Empty,8,8,,,,,,\n"; // 16: empty numbers take 1 and 0

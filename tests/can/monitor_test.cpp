@@ -1,12 +1,15 @@
 // The monitoring task in the analyser window: the adapter's set-up, the frames, the counter, pause, stop and the
 // failures, against a scripted adapter on CAN and on another protocol.
 #include "can/FRM_CanBusSelect.h"
+#include "can/can_database.h"
 #include "can/can_fixture.h"
 #include "core/event_queue.h"
 #include "core/hex_utils.h"
 #include "core/translation.h"
 
 #include <QRadioButton>
+
+#include <thread>
 
 namespace {
 
@@ -30,7 +33,7 @@ TEST_F(CanOnAdapter, StartOn11BitCanSetsTheAdapterUpMonitorsAndStops) {
         // Frame times count from the monitor command.
         clock.AdvanceMs(250);
         adapter.Send("7E8 8 02 41 00 BE 3F F8 11 00\r7E0 2 01 00\r");
-        RunTicks(2);
+        RunTicks(RepaintTicks);
         ASSERT_EQ(Rows(window), 2);
         EXPECT_THAT(Row(window, 0),
                     ElementsAre(StartsWith("0.2"), "7E8", "8", "02", "41", "00", "BE", "3F", "F8", "11", "00"));
@@ -75,7 +78,7 @@ TEST_F(CanOnAdapter, PauseDropsFramesAndFreezesTheCountUntilResumed) {
         RunTicks(2);
         EXPECT_EQ(CAN_State(), 9);
         adapter.Send("7E8 2 01 05\r");
-        RunTicks(2);
+        RunTicks(RepaintTicks);
         EXPECT_EQ(Rows(window), 3);
         EXPECT_EQ(Row(window, 2)[4], "05");
     });
@@ -105,23 +108,77 @@ TEST_F(CanOnAdapter, ABufferFullReportStopsMonitoringAndIsShownOnce) {
     });
 }
 
-// More frames between two ticks than the ring holds: one stop, one message, and the frames queued are still shown.
-TEST_F(CanOnAdapter, AFullRingStopsMonitoringOnceAndKeepsWhatItHeld) {
+// After a pause of the program one read of the port brings far more frames than the ring holds: all of them are
+// counted and shown, in order, and monitoring goes on.
+TEST_F(CanOnAdapter, ALongReadAfterAPauseKeepsEveryFrameInOrder) {
+    for (const int view : {0, 1}) {
+        InAnalyser([&](TFCANalyser& window) {
+            ASSERT_TRUE(UntilIdle());
+            AppFixture::Choose(window.CBCanDisplayType, view);
+            window.BCANStart->click();
+            ASSERT_TRUE(UntilMonitoring());
+            dialogs.messages.clear();
+            TakeSeenEvents();
+            // 400 frames of 50 identifiers, 3600 bytes: what the port gives in one read.
+            constexpr int Frames = 400;
+            const auto identifier = [](int i) { return HEX_FromU32(0x100 + i % 50, 3); };
+            const auto byte = [](int i) { return HEX_ByteToChars(static_cast<std::uint8_t>(i)); };
+            std::string burst;
+            for (int i = 0; i < Frames; ++i)
+                burst += identifier(i) + " 1 " + byte(i) + "\r";
+            adapter.Send(burst);
+            OBD_LinkPoll();
+            EXPECT_EQ(CAN_FrameCount(), std::uint64_t{Frames});
+            RunTicks(RepaintTicks);
+            EXPECT_EQ(CAN_State(), 9);
+            EXPECT_THAT(dialogs.messages, IsEmpty());
+            EXPECT_EQ(std::ranges::count(TakeSeenEvents(), EV_CanStop), 0);
+            if (view == 0) {
+                ASSERT_EQ(Rows(window), Frames);
+                for (int row = 0; row < Frames; ++row) {
+                    ASSERT_EQ(Row(window, row)[1], identifier(row)) << row;
+                    ASSERT_EQ(Row(window, row)[3], byte(row)) << row;
+                }
+            } else {
+                // Each identifier's row holds its last frame: the 50 last of the burst.
+                ASSERT_EQ(Rows(window), 50);
+                for (int row = 0; row < 50; ++row) {
+                    ASSERT_EQ(Row(window, row)[1], identifier(row)) << row;
+                    ASSERT_EQ(Row(window, row)[3], byte(Frames - 50 + row)) << row;
+                }
+            }
+            window.BCANStop->click();
+            ASSERT_TRUE(UntilIdle());
+        });
+    }
+}
+
+// Were the frame callback to run off the GUI thread, the ring would be the only buffer between it and the tick: more
+// frames between two ticks than it holds stop monitoring once, with one message, and what it held is still shown.
+TEST_F(CanOnAdapter, AFullRingOffTheGuiThreadStopsMonitoringOnceAndKeepsWhatItHeld) {
     InAnalyser([&](TFCANalyser& window) {
         ASSERT_TRUE(UntilIdle());
         window.BCANStart->click();
         ASSERT_TRUE(UntilMonitoring());
         TakeSeenEvents();
         dialogs.messages.clear();
-        std::string burst;
-        for (int i = 0; i < 260; ++i)
-            burst += "123 1 " + HEX_ByteToChars(static_cast<std::uint8_t>(i)) + "\r";
-        // Read in one poll, as a busy bus fills the port while the program does something else.
-        adapter.Send(burst);
-        OBD_LinkPoll();
-        RunTicks(1);
-        EXPECT_EQ(Rows(window), static_cast<int>(CAN_FifoSize - 1));
+        const auto burst = [] {
+            std::thread([] {
+                for (int i = 0; i < 260; ++i) {
+                    MonitorFrame frame;
+                    frame.status = MonitorFrame::Status::Decoded;
+                    frame.identifier = 0x123;
+                    frame.length = 1;
+                    frame.data[0] = static_cast<std::uint8_t>(i);
+                    CAN_OnFrame(frame);
+                }
+            }).join();
+        };
+        burst();
+        RunTicks(RepaintTicks);
+        ASSERT_EQ(Rows(window), static_cast<int>(CAN_FifoSize - 1));
         EXPECT_EQ(CAN_FrameCount(), CAN_FifoSize - 1);
+        EXPECT_EQ(Row(window, 198)[3], "C6");
         ASSERT_TRUE(UntilIdle());
         EXPECT_EQ(std::ranges::count(TakeSeenEvents(), EV_CanStop), 1);
         ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -132,11 +189,51 @@ TEST_F(CanOnAdapter, AFullRingStopsMonitoringOnceAndKeepsWhatItHeld) {
         dialogs.messages.clear();
         window.BCANStart->click();
         ASSERT_TRUE(UntilMonitoring());
-        adapter.Send(burst);
-        OBD_LinkPoll();
+        burst();
         ASSERT_TRUE(UntilIdle());
         EXPECT_EQ(dialogs.messages.size(), 1u);
     });
+}
+
+// Restored from minimised, the window is as the user left it: the frames listed, the page, the filters untouched.
+TEST_F(CanOnAdapter, RestoringTheMinimisedWindowKeepsTheFramesAndThePage) {
+    for (const int view : {0, 1}) {
+        InAnalyser([&](TFCANalyser& window) {
+            ASSERT_TRUE(UntilIdle());
+            AppFixture::Choose(window.CBCanDisplayType, view);
+            window.BCANStart->click();
+            ASSERT_TRUE(UntilMonitoring());
+            adapter.Send("7E8 2 41 0D\r7E0 1 01\r");
+            RunTicks(RepaintTicks);
+            ASSERT_EQ(Rows(window), 2);
+            window.PCCanAnalyser->setCurrentWidget(window.TSCAN_Filter);
+            TakeSeenEvents();
+
+            window.showMinimized();
+            RunTicks(RepaintTicks);
+            window.showNormal();
+            RunTicks(RepaintTicks);
+            EXPECT_FALSE(window.isMinimized());
+            EXPECT_EQ(Rows(window), 2) << view;
+            EXPECT_EQ(Row(window, 1)[1], "7E0");
+            EXPECT_EQ(window.PCCanAnalyser->currentWidget(), window.TSCAN_Filter);
+            EXPECT_EQ(window.CBCanDisplayType->currentIndex(), view);
+            const std::vector<EventCode> events = TakeSeenEvents();
+            EXPECT_EQ(std::ranges::count(events, EV_CanSetHwFilter), 0);
+            EXPECT_EQ(std::ranges::count(events, EV_CanResetHwFilter), 0);
+            EXPECT_EQ(CAN_State(), 9);
+
+            // Frames that came while it was minimised are shown once it is back.
+            window.showMinimized();
+            adapter.Send("7E8 2 41 0E\r");
+            RunTicks(RepaintTicks);
+            window.showNormal();
+            EXPECT_EQ(Rows(window), view == 0 ? 3 : 2);
+            EXPECT_EQ(Row(window, view == 0 ? 2 : 0)[4], "0E");
+            window.BCANStop->click();
+            ASSERT_TRUE(UntilIdle());
+        });
+    }
 }
 
 TEST_F(CanOnAdapter, ReopenedWhileMonitoringTheWindowShowsTheRunningTask) {
@@ -183,11 +280,36 @@ TEST_F(CanOn29Bit, IdentifiersAndFilterArgumentsHaveEightDigits) {
         EXPECT_THAT(TakeCommands(), ElementsAre("ATCAF0", "ATD1", "ATCF00000000", "ATCM00000000", "ATMA"));
         EXPECT_EQ(Panel(window, 0), "CAN 29 bits");
         adapter.Send("18DAF110 3 41 0D 32\r");
-        RunTicks(2);
+        RunTicks(RepaintTicks);
         ASSERT_EQ(Rows(window), 1);
         EXPECT_THAT(Row(window, 0),
                     ElementsAre(StartsWith("0.0"), "18DAF110", "3", "41", "0D", "32", "", "", "", "", ""));
     });
+}
+
+// Many files give a 29-bit identifier without the extended mark: on a 29-bit bus its frames feed the chart as those
+// of a marked message do.
+TEST_F(CanOn29Bit, MessagesWithAndWithoutTheExtendedMarkFeedTheChart) {
+    std::vector<std::pair<std::uint32_t, float>> samples;
+    InAnalyser([&](TFCANalyser&) {
+        ASSERT_TRUE(UntilIdle());
+        CANDB_LoadText("MS_,417001744,Plain,8,10,A\n" // 0x18DAF110
+                       "SG_,P,0,8,1,0,0,0,,\n"
+                       "MS_,2564485392,Marked,8,10,A\n" // 0x18DAF110 marked extended
+                       "SG_,M,8,8,1,0,0,0,,\n"
+                       "MS_,2024,Other,8,10,A\n"
+                       "SG_,O,0,8,1,0,0,0,,\n",
+                       "test.dbc");
+        CANDB_SetSampleSink(
+            [&](std::uint32_t slot, float, float value, std::uint8_t) { samples.emplace_back(slot, value); });
+        CANDB_SetChartSignals({1, 2, 3});
+        EVQ_Post(EV_CanStart);
+        ASSERT_TRUE(UntilMonitoring());
+        adapter.Send("18DAF110 2 0A 0B\r18DAF111 2 0C 0D\r");
+        RunTicks(2);
+        EXPECT_THAT(samples, ElementsAre(testing::Pair(0u, 10.0f), testing::Pair(1u, 11.0f)));
+    });
+    CANDB_SetSampleSink({});
 }
 
 // On a link that is not CAN the user chooses the bus; what follows uses its identifier width, not the link's.
@@ -218,7 +340,7 @@ TEST_F(CanOnKwp, TheChosenBusSetsTheProtocolAndTheIdentifierWidth) {
         EXPECT_EQ(OBD_Protocol(), 5u);
         EXPECT_EQ(Panel(window, 0), "CAN 29 bits");
         adapter.Send("18DAF110 2 01 02\r");
-        RunTicks(2);
+        RunTicks(RepaintTicks);
         ASSERT_EQ(Rows(window), 1);
         EXPECT_EQ(Row(window, 0)[1], "18DAF110");
         EXPECT_EQ(CAN_ErrorCount(), 0u);

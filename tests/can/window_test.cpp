@@ -1,6 +1,7 @@
 // The analyser window: the filters page, the by-identifier view, saving, copying and clearing frames, its settings,
 // and the message browser with the example file.
 #include "can/FRM_CanBusSelect.h"
+#include "can/can_database.h"
 #include "can/can_filters.h"
 #include "can/can_fixture.h"
 #include "core/environment.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdio>
 
 namespace {
 
@@ -86,13 +88,13 @@ TEST_F(CanOnAdapter, TheSoftwareFilterPassesOrBlocksItsIdentifiers) {
         window.BCANStart->click();
         ASSERT_TRUE(UntilMonitoring());
         adapter.Send("7E8 1 01\r7E0 1 02\r");
-        RunTicks(2);
+        RunTicks(RepaintTicks);
         EXPECT_EQ(Rows(window), 1); // the pass list holds only 7E8
         EXPECT_EQ(CAN_FrameCount(), 1u);
 
         window.RBExclusive->click();
         adapter.Send("7E8 1 03\r7E0 1 04\r");
-        RunTicks(2);
+        RunTicks(RepaintTicks);
         EXPECT_EQ(Rows(window), 2);
         EXPECT_EQ(Row(window, 1)[1], "7E0");
 
@@ -100,18 +102,18 @@ TEST_F(CanOnAdapter, TheSoftwareFilterPassesOrBlocksItsIdentifiers) {
         window.LBFilterList->setCurrentRow(0);
         window.BRemoveFilterList->click();
         adapter.Send("7E8 1 05\r");
-        RunTicks(2);
+        RunTicks(RepaintTicks);
         EXPECT_EQ(Rows(window), 3);
 
         // An empty pass list drops everything; off, everything passes and the list stays for later.
         window.RBInclusive->click();
         adapter.Send("7E8 1 06\r");
-        RunTicks(2);
+        RunTicks(RepaintTicks);
         EXPECT_EQ(Rows(window), 3);
         Add(window, "123");
         window.CBSWFilterOn->click();
         adapter.Send("7E8 1 07\r");
-        RunTicks(2);
+        RunTicks(RepaintTicks);
         EXPECT_EQ(Rows(window), 4);
         EXPECT_THAT(Listed(window), ElementsAre("123"));
     });
@@ -216,7 +218,7 @@ TEST_F(CanOnAdapter, ByIdentifierOneRowPerIdentifierHighlightsWhatChanged) {
         ASSERT_TRUE(UntilMonitoring());
         clock.AdvanceMs(500);
         adapter.Send("000 8 01 02 03 04 05 06 07 08\r7E8 2 AA BB\r");
-        RunTicks(2);
+        RunTicks(RepaintTicks);
         ASSERT_EQ(Rows(window), 2);
         EXPECT_THAT(Row(window, 0),
                     ElementsAre(StartsWith("5"), "000", "8", "01", "02", "03", "04", "05", "06", "07", "08"));
@@ -227,9 +229,10 @@ TEST_F(CanOnAdapter, ByIdentifierOneRowPerIdentifierHighlightsWhatChanged) {
 
         clock.AdvanceMs(100);
         adapter.Send("000 2 01 FF\r");
-        RunTicks(2);
+        RunTicks(RepaintTicks);
         ASSERT_EQ(Rows(window), 2);
-        EXPECT_THAT(Row(window, 0), ElementsAre("120", "000", "2", "01", "FF", "", "", "", "", "", ""));
+        // 100 ms, and the 110 ms that the first frames took to be shown.
+        EXPECT_THAT(Row(window, 0), ElementsAre("210", "000", "2", "01", "FF", "", "", "", "", "", ""));
         EXPECT_TRUE(changed(0, 2));  // the DLC
         EXPECT_FALSE(changed(0, 3)); // the same byte
         EXPECT_TRUE(changed(0, 4));
@@ -244,8 +247,37 @@ TEST_F(CanOnAdapter, ByIdentifierOneRowPerIdentifierHighlightsWhatChanged) {
         AppFixture::Choose(window.CBCanDisplayType, 0);
         EXPECT_EQ(Rows(window), 0);
         adapter.Send("7E8 2 AA BB\r");
-        RunTicks(2);
+        RunTicks(RepaintTicks);
         EXPECT_EQ(Rows(window), 1);
+    });
+}
+
+// The save writes its file in pieces: a long list comes out whole, every row once and in order.
+TEST_F(CanOnAdapter, ALongListIsSavedWholeAndInOrder) {
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        window.BCANStart->click();
+        ASSERT_TRUE(UntilMonitoring());
+        constexpr int Frames = 4800;
+        const auto line = [](int i) {
+            const std::string counter = HEX_FromU32(static_cast<std::uint32_t>(i), 4);
+            return "7E8 2 " + counter.substr(0, 2) + " " + counter.substr(2);
+        };
+        for (int first = 0; first < Frames; first += 240) {
+            std::string burst;
+            for (int i = first; i < first + 240; ++i)
+                burst += line(i) + "\r";
+            adapter.Send(burst);
+            OBD_LinkPoll();
+        }
+        RunTicks(RepaintTicks);
+        ASSERT_EQ(Rows(window), Frames);
+        dialogs.filesToChoose = {PathOf("long.txt")};
+        window.SaveNoTimeClick();
+        const StringList lines = ReadLines(PathOf("long.txt"));
+        ASSERT_EQ(lines.size(), std::size_t{Frames});
+        for (int i = 0; i < Frames; ++i)
+            ASSERT_EQ(lines[static_cast<std::size_t>(i)], line(i) + "       ") << i;
     });
 }
 
@@ -256,7 +288,7 @@ TEST_F(CanOnAdapter, FramesAreSavedCopiedAndCleared) {
         ASSERT_TRUE(UntilMonitoring());
         clock.AdvanceMs(1234);
         adapter.Send("7E8 2 41 0D\r123 0\r");
-        RunTicks(2);
+        RunTicks(RepaintTicks);
         ASSERT_EQ(Rows(window), 2);
 
         dialogs.filesToChoose = {PathOf("frames"), PathOf("timed.TXT")};
@@ -281,7 +313,7 @@ TEST_F(CanOnAdapter, FramesAreSavedCopiedAndCleared) {
         window.SBClear->click();
         EXPECT_EQ(Rows(window), 0);
         adapter.Send("7E8 2 41 0E\r");
-        RunTicks(2);
+        RunTicks(RepaintTicks);
         EXPECT_EQ(Rows(window), 1);
     });
 }
@@ -290,7 +322,7 @@ TEST_F(CanFixture, TheWindowKeepsItsPlaceAndItsViewInTheSettings) {
     InAnalyser([&](TFCANalyser& window) {
         EXPECT_EQ(window.size(), QSize(600, 450));
         EXPECT_EQ(window.displayType, 0);
-        EXPECT_EQ(window.lastPath, SYS_GetDataFolder());
+        EXPECT_EQ(window.lastPath, UTL_PathJoin(SYS_GetDataFolder(), "can"));
         EXPECT_EQ(window.windowTitle().toStdString(), TR_GetStored(8) + " - CAN bus analyser");
         window.move(40, 30);
         window.resize(700, 500);
@@ -317,6 +349,16 @@ TEST_F(CanFixture, TheWindowKeepsItsPlaceAndItsViewInTheSettings) {
 }
 
 // The bus names are longer in some languages than in English: the chooser widens so that each is read whole.
+// The example is put where the open dialog starts at the first start only: a user who removed it keeps it removed.
+TEST_F(CanFixture, TheFirstStartPutsTheExampleWhereOpenStarts) {
+    const std::string example = UTL_PathJoin(CANDB_ExampleFolder(), "Example.dbc");
+    EXPECT_EQ(CANDB_ExampleFolder(), UTL_PathJoin(SYS_GetDataFolder(), "can"));
+    ASSERT_TRUE(SYS_FileExists(example));
+    std::remove(example.c_str());
+    CANDB_Init();
+    EXPECT_FALSE(SYS_FileExists(example));
+}
+
 TEST_F(CanFixture, TheBusChooserShowsEveryBusNameWholeInEveryLanguage) {
     for (const LanguageChoice& language : TR_GetLanguages()) {
         TR_SetLanguage(language.code);
@@ -356,10 +398,15 @@ TEST_F(CanBrowser, TheExampleFileLoadsIntoTheTreeWithItsDetails) {
     InAnalyser([&](TFCANalyser& window) {
         QTreeWidget* tree = window.TVCanMess;
         window.SBCollapseDbc->click(); // nothing selected: nothing happens
-        dialogs.filesToChoose = {UTL_PathJoin(SYS_GetAppFolder(), "can/Example.dbc")};
+        // The open dialog starts where the first start put the example.
+        const std::string example = UTL_PathJoin(SYS_GetDataFolder(), "can/Example.dbc");
+        EXPECT_EQ(ReadFile(example), ReadFile(UTL_PathJoin(SYS_GetAppFolder(), "can/Example.dbc")));
+        dialogs.filesToChoose = {example};
         window.SBOpenDbc->click();
+        ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+        EXPECT_EQ(dialogs.fileRequests[0].folder, UTL_PathJoin(SYS_GetDataFolder(), "can"));
         EXPECT_THAT(dialogs.messages, IsEmpty());
-        EXPECT_EQ(window.lastPath, UTL_PathJoin(SYS_GetAppFolder(), "can/"));
+        EXPECT_EQ(window.lastPath, UTL_PathJoin(SYS_GetDataFolder(), "can/"));
         ASSERT_EQ(tree->topLevelItemCount(), 1);
         QTreeWidgetItem* root = tree->topLevelItem(0);
         EXPECT_EQ(root->text(0), "CAN Bus database");
@@ -371,10 +418,10 @@ TEST_F(CanBrowser, TheExampleFileLoadsIntoTheTreeWithItsDetails) {
         tree->setCurrentItem(root->child(0)->child(0));
         EXPECT_THAT(Details(window), ElementsAre("Message Name: EngineStatus", "ID: 0x090", "Extended ID: No",
                                                  "Length: 8", "Period: 100", "ECU Name: ENGINE"));
-        tree->setCurrentItem(root->child(1)->child(0)->child(2));
-        EXPECT_THAT(Details(window), ElementsAre("Signal Name: TorqueRequest", "Start bit: 16", "Length (bits): 16",
-                                                 "Scale: 0.1", "Offset: -3276.8", "Min: -3276.8", "Max: 3276.7",
-                                                 "Units: Nm", "Destination ECU Name: ENGINE"));
+        tree->setCurrentItem(root->child(1)->child(0)->child(1));
+        EXPECT_THAT(Details(window),
+                    ElementsAre("Signal Name: TorqueRequest", "Start bit: 8", "Length (bits): 16", "Scale: 0.1",
+                                "Offset: 0", "Min: 0", "Max: 6553.5", "Units: Nm", "Destination ECU Name: ENGINE"));
         tree->setCurrentItem(root->child(2));
         EXPECT_THAT(Details(window), ElementsAre("ECU Name: DASHBOARD"));
 
@@ -396,7 +443,7 @@ TEST_F(CanBrowser, TheExampleFileLoadsIntoTheTreeWithItsDetails) {
         EXPECT_FALSE(root->child(1)->isExpanded());
 
         window.SBDbcStats->click();
-        EXPECT_THAT(dialogs.Texts(), ElementsAre("Number of ECU: 3\nNumber of messages: 3\nNumber of signals: 9"));
+        EXPECT_THAT(dialogs.Texts(), ElementsAre("Number of ECU: 3\nNumber of messages: 3\nNumber of signals: 10"));
 
         window.SBNewDbc->click();
         EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);

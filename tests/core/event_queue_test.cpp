@@ -48,14 +48,35 @@ TEST(Fifo, ASlotRingHandsOutEachIndexInTurn) {
     SlotFifo fifo;
     EVQ_SlotFifoInit(fifo, 200);
     std::uint32_t slot = 0;
+    const auto take = [&](std::uint32_t index) { slot = index; };
     for (std::uint32_t i = 0; i < 199; ++i)
-        ASSERT_TRUE(EVQ_SlotFifoPush(fifo, slot) && slot == i);
-    EXPECT_FALSE(EVQ_SlotFifoPush(fifo, slot));
+        ASSERT_TRUE(EVQ_SlotFifoPush(fifo, take) && slot == i);
+    EXPECT_EQ(EVQ_SlotFifoCount(fifo), 199u);
+    bool filled = false;
+    EXPECT_FALSE(EVQ_SlotFifoPush(fifo, [&](std::uint32_t) { filled = true; }));
+    EXPECT_FALSE(filled);
 
     EXPECT_EQ(EVQ_SlotFifoPop(fifo), 0u);
     EXPECT_EQ(EVQ_SlotFifoPop(fifo), 1u);
-    EXPECT_TRUE(EVQ_SlotFifoPush(fifo, slot) && slot == 199);
-    EXPECT_TRUE(EVQ_SlotFifoPush(fifo, slot) && slot == 0);
+    EXPECT_TRUE(EVQ_SlotFifoPush(fifo, take) && slot == 199);
+    EXPECT_TRUE(EVQ_SlotFifoPush(fifo, take) && slot == 0);
+    EXPECT_EQ(EVQ_SlotFifoCount(fifo), 199u);
+}
+
+// The consumer may run on another thread: while a record is being filled, the ring must not offer it yet.
+TEST(Fifo, ASlotIsPublishedOnlyOnceItIsFilled) {
+    SlotFifo fifo;
+    EVQ_SlotFifoInit(fifo, 3);
+    for (int round = 0; round < 5; ++round) { // across the wrap
+        const std::uint32_t countBefore = EVQ_SlotFifoCount(fifo);
+        bool visibleWhileFilling = true;
+        ASSERT_TRUE(EVQ_SlotFifoPush(fifo, [&](std::uint32_t) {
+            visibleWhileFilling = EVQ_SlotFifoCount(fifo) != countBefore || !EVQ_SlotFifoIsEmpty(fifo);
+        }));
+        EXPECT_FALSE(visibleWhileFilling) << round;
+        EXPECT_EQ(EVQ_SlotFifoCount(fifo), 1u);
+        EVQ_SlotFifoPop(fifo);
+    }
 }
 
 } // namespace
