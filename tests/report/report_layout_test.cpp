@@ -1,4 +1,5 @@
 // The report's data sets and its pages: the values row by row with their markup, and where the bands land.
+#include "core/environment.h"
 #include "core/scheduler.h"
 #include "core/settings_store.h"
 #include "report/FRM_ReportGenerate.h"
@@ -7,7 +8,9 @@
 #include "report/report_layout.h"
 #include "support/app_fixture.h"
 
+#include <QFile>
 #include <QImage>
+#include <QResource>
 
 namespace {
 
@@ -176,6 +179,31 @@ TEST_F(ReportPages, TheLogoIsLeftOutWhenItCannotBeRead) {
         EXPECT_EQ(drawn, c.drawn);
         EXPECT_THAT(PageText(document, 0), HasSubstr("Ms Ada Fenwick"));
     }
+}
+
+// The sensor captions of the layout pictures, as the resource library holds them: German writes its nouns with a
+// capital, the other languages go on in lower case after the comma.
+using O2LayoutPictures = CoreFixture;
+
+TEST_F(O2LayoutPictures, SensorCaptionsAreWrittenAsEachLanguageWritesThem) {
+    const QString library = QString::fromStdString(UTL_PathJoin(SYS_GetAppFolder(), "Quenvar.rcc"));
+    ASSERT_TRUE(QResource::registerResource(library));
+    const struct {
+        const char* picture;
+        const char* caption;
+    } cases[] = {{"RC_02S_01_DE", ">Bank 1, Sonde 1<"},  {"RC_02S_03_DE", ">Bank 1, Sonde 2<"},
+                 {"RC_02S_33_DE", ">Bank 2, Sonde 2<"},  {"RC_02S_01_FR", ">Banc 1, sonde 1<"},
+                 {"RC_02S_33_EN", ">Bank 2, sensor 2<"}, {"RC_02S_03_FI", ">Lohko 1, anturi 2<"}};
+    for (const auto& [picture, caption] : cases) {
+        QFile file(QString(":/library/") + picture);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << picture;
+        const std::string svg = file.readAll().toStdString();
+        EXPECT_THAT(svg, HasSubstr(caption)) << picture;
+        if (std::string(picture).ends_with("_DE")) {
+            EXPECT_THAT(svg, Not(HasSubstr(", sonde"))) << picture;
+        }
+    }
+    QResource::unregisterResource(library);
 }
 
 struct DataSets : CoreFixture {
