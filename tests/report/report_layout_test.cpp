@@ -2,17 +2,39 @@
 #include "core/environment.h"
 #include "core/scheduler.h"
 #include "core/settings_store.h"
+#include "core/translation.h"
+#include "lang/language_table.h"
+#include "pdf_text.h"
 #include "report/FRM_ReportGenerate.h"
 #include "report/report_data.h"
 #include "report/report_datasets.h"
 #include "report/report_layout.h"
 #include "support/app_fixture.h"
+#include "vehicle/parameters.h"
 
 #include <QFile>
 #include <QImage>
 #include <QResource>
+#include <QTextDocument>
+
+#include <set>
+#include <sstream>
 
 namespace {
+
+std::string PlainText(const std::string& html) {
+    QTextDocument document;
+    document.setHtml(QString::fromStdString(html));
+    return document.toPlainText().toStdString();
+}
+
+StringList Words(const std::string& text) {
+    StringList words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
 
 std::shared_ptr<TReportData> EcuData(const std::string& title, int codes, int sensors, int mode6Rows) {
     auto data = std::make_shared<TReportData>();
@@ -70,6 +92,40 @@ struct ReportPages : AppFixture {
         for (const std::string& line : document.PageText(page))
             text += line + "\n";
         return text;
+    }
+
+    // What a reader sees wrong on a page: a box outside the printable area, a text taller than its box (the top of a
+    // cut line shows as stray marks), two texts over each other.
+    static void ExpectTidy(const RptDocument& document) {
+        for (std::size_t page = 0; page < document.pages.size(); ++page) {
+            SCOPED_TRACE("page " + std::to_string(page + 1));
+            const auto& items = document.pages[page];
+            for (const RptItem& item : items) {
+                SCOPED_TRACE(item.band + " " + item.html);
+                EXPECT_GE(item.rect.left(), RPT_Margin - 1e-9);
+                EXPECT_LE(item.rect.right(), RPT_PageWidth - RPT_Margin + 1e-9);
+                EXPECT_GE(item.rect.top(), RPT_Margin - 1e-9);
+                EXPECT_LE(item.rect.bottom(), RPT_PageHeight - RPT_Margin + 1e-9);
+                // One line a little taller than its box is drawn whole; a second line would be cut.
+                if (item.kind == RptItem::Kind::Text) {
+                    EXPECT_LE(item.textHeight, item.rect.height() + 0.5);
+                }
+            }
+            for (std::size_t i = 0; i < items.size(); ++i)
+                for (std::size_t j = i + 1; j < items.size(); ++j) {
+                    if (items[i].kind != RptItem::Kind::Text || items[j].kind != RptItem::Kind::Text)
+                        continue;
+                    const QRectF both = items[i].rect.intersected(items[j].rect);
+                    EXPECT_FALSE(both.width() > 0.01 && both.height() > 0.01)
+                        << items[i].band << " " << items[i].html << " / " << items[j].band << " " << items[j].html;
+                }
+        }
+    }
+
+    std::vector<std::string> ExportedPages(const RptDocument& document) {
+        const std::string pdf = PathOf("layout.pdf");
+        EXPECT_TRUE(RPT_ExportPdf(document, pdf, "Report"));
+        return PdfPages(pdf);
     }
 
     static std::vector<const RptItem*> ItemsOf(const RptDocument& document, const std::string& band) {
@@ -156,6 +212,205 @@ TEST_F(ReportPages, SectionsWithoutRowsLeaveNoHeadingAndOnlyTheFirstEcuShowsTheS
     };
     EXPECT_EQ(pictures("HeaderO2S1"), 1);
     EXPECT_EQ(pictures("HeaderO2S2"), 0);
+}
+
+// A code whose details run over more than a page goes on over the next pages, each part beside its code again;
+// no line is lost, none printed twice, and the section after it follows on.
+TEST_F(ReportPages, ACodeTallerThanAPageGoesOnOverTheNextPages) {
+    auto data = EcuData("Calculator 1: Engine", 2, 0, 0);
+    std::string details =
+        "<b>Mass or volume air flow sensor A circuit</b>\r<u>Engine state when the fault(s) appeared\r</u>";
+    StringList lines;
+    for (int i = 1; i <= 90; ++i) {
+        lines.push_back("O-" + std::to_string(100 + i) + "-0  Freeze frame value " + std::to_string(i) + "     " +
+                        std::to_string(850 + i) + " rpm");
+        details += lines.back() + "\r\n";
+    }
+    data->DtcDetails[0] = details;
+    const RptDocument& document = Build(Config(1), {data});
+    ExpectTidy(document);
+
+    const std::vector<std::string> pages = ExportedPages(document);
+    ASSERT_EQ(pages.size(), document.pages.size());
+    ASSERT_GE(pages.size(), 3u);
+    std::size_t lastPage = 0;
+    std::set<std::size_t> pagesUsed;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        // "value 7 " stands in no other line; pdftotext keeps the words apart by one blank at least.
+        const std::string words =
+            line.substr(line.find("Freeze"), line.find(' ', line.find("value ") + 6) - line.find("Freeze") + 1);
+        std::size_t found = 0, page = 0;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            for (std::size_t at = pages[p].find(words); at != std::string::npos; at = pages[p].find(words, at + 1)) {
+                ++found;
+                page = p;
+            }
+        }
+        EXPECT_EQ(found, 1u);
+        EXPECT_GE(page, lastPage); // in their order
+        lastPage = page;
+        pagesUsed.insert(page);
+    }
+    // Consecutive pages, each part beside the code's number and code.
+    ASSERT_GE(pagesUsed.size(), 2u);
+    EXPECT_EQ(*pagesUsed.rbegin() - *pagesUsed.begin() + 1, pagesUsed.size());
+    for (const std::size_t page : pagesUsed)
+        EXPECT_THAT(pages[page], HasSubstr("P0110")) << "page " << page + 1;
+    // The second code and the pending codes come after the last line.
+    std::string all;
+    for (const std::string& page : pages)
+        all += page;
+    EXPECT_LT(all.find("value 90 "), all.find("P0111"));
+    EXPECT_LT(all.find("P0111"), all.find("P0136"));
+}
+
+// The test tables' captions and units, in each of the thirteen tables, stand whole in their columns, which end
+// at the printable width; the description gives them the room and its rows grow with its lines.
+TEST_F(ReportPages, TheTablesHoldTheirCaptionsAndUnitsInEveryLanguage) {
+    std::set<std::int32_t> unitIds;
+    for (const ParamClass kind : {ParamClass::O2TestId, ParamClass::OnBoardTestId, ParamClass::UnitAndScaling})
+        for (std::uint32_t index = 0; index < PARAM_Count(PARAM_StandardTable, kind); ++index)
+            if (const std::int32_t unit = PARAM_UnitTextId(kind, index); unit > 0 && unit != 694)
+                unitIds.insert(unit);
+    ASSERT_GT(unitIds.size(), 10u);
+    for (const char* code : {"en", "fr", "sv", "da", "nl", "no", "de", "es", "it", "fi", "pt", "pl", "ru"}) {
+        SCOPED_TRACE(code);
+        TR_ForceLanguageTable(code);
+        ASSERT_EQ(TR_GetText(0), code);
+        const auto heading = [](TReportOBDMID* row, std::int32_t tid, std::int32_t cid) {
+            row->Tid = TR_GetText(tid);
+            row->Cid = cid ? TR_GetText(cid) : " ";
+            row->Desc = TR_GetText(114);
+            row->Value = TR_GetText(115);
+            row->Min = TR_GetText(41);
+            row->Max = TR_GetText(42);
+            row->Unit = TR_GetText(116);
+            row->Result = TR_GetText(120);
+        };
+        StringList expected{TR_GetText(113), TR_GetText(114), TR_GetText(115), TR_GetText(41),
+                            TR_GetText(42),  TR_GetText(116), TR_GetText(120), TR_GetText(119),
+                            TR_GetText(117), TR_GetText(118), TR_GetText(3),   TR_GetText(4)};
+        auto can = EcuData("Calculator 1: Engine", 1, 0, 0);
+        can->O2SensorNames = {TR_GetTextArg(208, "1", "1", "1")};
+        heading(can->AddO2Row(1), 113, 0);
+        for (const std::int32_t id : {708, 718, 719}) {
+            TReportOBDMID* row = can->AddO2Row(1);
+            row->Tid = "$01";
+            row->Desc = TR_GetText(1580) + ", " + TR_GetText(150);
+            row->Value = "0.450";
+            row->Unit = TR_GetText(id);
+            row->Result = TR_GetText(3);
+        }
+        heading(can->AddMode6Row(), 119, 117);
+        for (const std::int32_t id : unitIds) {
+            TReportOBDMID* row = can->AddMode6Row();
+            if (!row)
+                break;
+            row->Cid = "1";
+            row->Desc = "    " + TR_GetText(1580);
+            row->Value = row->Min = row->Max = "65535.000";
+            row->Unit = TR_GetText(id);
+            row->Result = TR_GetText(4);
+            expected.push_back(row->Unit);
+        }
+        auto other = EcuData("Calculator 2: Gearbox", 1, 0, 0);
+        heading(other->AddMode6Row(), 117, 118);
+        TReportOBDMID* row = other->AddMode6Row();
+        row->Tid = "$21";
+        row->Desc = TR_GetText(150);
+        row->Unit = TR_GetText(708);
+        row->Result = TR_GetText(3);
+        const RptDocument& document = Build(Config(2), {can, other});
+        ExpectTidy(document);
+
+        // In the layout: each caption and unit on one line of its column.
+        const std::set<std::string> tables{"DetailData1", "MasterEcu1Mode6", "MasterData5"};
+        const std::set<std::string> whole(expected.begin(), expected.end());
+        std::size_t cells = 0;
+        for (const auto& page : document.pages)
+            for (const RptItem& item : page) {
+                if (tables.contains(item.band) && whole.contains(UTL_Trim(PlainText(item.html)))) {
+                    ++cells;
+                    EXPECT_LT(item.textHeight, 5.0) << PlainText(item.html) << " is cut or wrapped";
+                }
+            }
+        EXPECT_GE(cells, expected.size());
+        // In the PDF: every word of every caption and unit among the words pdftotext reads.
+        std::set<std::string> words;
+        for (const std::string& page : ExportedPages(document))
+            for (const std::string& word : Words(page))
+                words.insert(word);
+        for (const std::string& text : expected)
+            for (const std::string& word : Words(text))
+                EXPECT_TRUE(words.contains(word)) << "\"" << word << "\" of \"" << text << "\"";
+    }
+    TR_SetLanguage("en");
+}
+
+// A heading never ends a page: it goes over with its first rows, a test table's with its captions and first
+// result, a sensor's title with its first test rows, wherever the sections before it happen to end.
+TEST_F(ReportPages, AHeadingGoesToTheNextPageWithItsFirstRows) {
+    const std::set<std::string> headings{"HeaderDtc", "HeaderPendingDtc1", "HeaderO2S1", "MasterDataO2SName1",
+                                         "HeaderMode6Ecu1"};
+    std::size_t moved = 0;
+    for (int codes = 1; codes <= 16; ++codes) {
+        SCOPED_TRACE(std::to_string(codes) + " codes");
+        auto data = EcuData("Calculator 1: Engine", codes, 2, 6);
+        const RptDocument& document = Build(Config(1), {data});
+        ExpectTidy(document);
+        for (std::size_t p = 0; p < document.pages.size(); ++p) {
+            const auto& page = document.pages[p];
+            for (std::size_t i = 0; i < page.size(); ++i) {
+                if (!headings.contains(page[i].band))
+                    continue;
+                // What follows it on the same page, before the footer.
+                std::vector<std::string> after;
+                for (std::size_t j = i + 1; j < page.size(); ++j)
+                    if (page[j].band != page[i].band && page[j].band != "PageFooter1" &&
+                        (after.empty() || after.back() != page[j].band + std::to_string(page[j].rect.top())))
+                        after.push_back(page[j].band + std::to_string(page[j].rect.top()));
+                const std::size_t rows = page[i].band == "HeaderO2S1" ? 3
+                                         : page[i].band.starts_with("Header") && page[i].band != "HeaderMode6Ecu1" &&
+                                                 page[i].band != "HeaderO2S1"
+                                             ? 1
+                                             : 2;
+                EXPECT_GE(after.size(), rows) << page[i].band << " on page " << p + 1;
+                moved += p > 0 && i < 8;
+            }
+        }
+    }
+    EXPECT_GT(moved, 0u); // some heading did open a page
+}
+
+// An owner's name and an engine text too long for their boxes are shortened there, on one line.
+TEST_F(ReportPages, LongVehicleFieldsStayInTheirBoxes) {
+    TReportConfig config = Config(1);
+    config.Owner = "Établissements Fenwick-Tarnwick et Compagnie, Société Anonyme à Capital Variable";
+    config.Immat = "TW-482-KX";
+    config.Motor = "1.6 litre four-cylinder sixteen-valve petrol engine with variable valve timing (120 Hp)";
+    const RptDocument& document = Build(config, {EcuData("Calculator 1: Engine", 1, 0, 0)});
+    ExpectTidy(document);
+    const auto vehicle = ItemsOf(document, "MasterVehicleInfo");
+    const auto field = [&](const std::string& start) -> const RptItem* {
+        for (const RptItem* item : vehicle)
+            if (PlainText(item->html).starts_with(start))
+                return item;
+        return nullptr;
+    };
+    for (const char* label : {"Owner: ", "Engine: "}) {
+        SCOPED_TRACE(label);
+        const RptItem* item = field(label);
+        ASSERT_NE(item, nullptr);
+        EXPECT_THAT(PlainText(item->html), testing::EndsWith("…"));
+        EXPECT_LT(item->textHeight, 5.0); // one line
+    }
+    EXPECT_THAT(PlainText(field("Owner: ")->html), StartsWith("Owner: Établissements Fenwick-Tarnwick"));
+    EXPECT_LE(field("Owner: ")->rect.right(), field("Registration: ")->rect.left());
+    EXPECT_EQ(PlainText(field("Registration: ")->html), "Registration: TW-482-KX");
+    const std::string page = ExportedPages(document).front();
+    EXPECT_THAT(page, HasSubstr("Registration: TW-482-KX"));
+    EXPECT_THAT(page, HasSubstr("Owner: Établissements Fenwick-Tarnwick"));
 }
 
 // The logo is drawn when it can be read; a file that is no picture leaves its place empty.
