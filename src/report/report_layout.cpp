@@ -547,11 +547,32 @@ private:
         // The band's own objects above the sub-report, then the sub-report's bands in place, then the band's space
         // below it; a title is kept with the start of what it titles.
         Laid top = Measure(band, dx, sub->top);
-        NewPageFor(top.height + band.height);
+        const double start = sub->subreportPage < report.pages.size()
+                                 ? FirstPrinted(report.pages[sub->subreportPage], dx + sub->left)
+                                 : 0;
+        KeepWithRows(top.height, std::max(band.height - sub->top, start));
         Put(top);
         if (sub->subreportPage < report.pages.size())
             RunBands(report.pages[sub->subreportPage], dx + sub->left);
         y += std::max(0.0, band.height - sub->top - sub->height);
+    }
+
+    // The height of what a page of bands prints first: the first data band that has rows, its header above it.
+    double FirstPrinted(const RptPage& page, double dx) {
+        const RptBand* bandHeader = nullptr;
+        for (const RptBand& band : page.bands) {
+            if (band.kind == RptBand::Kind::Header)
+                bandHeader = &band;
+            if (band.kind != RptBand::Kind::MasterData)
+                continue;
+            RptDataSet* set = sets.Find(band.dataSet);
+            if (set && set->first)
+                set->first();
+            if (set && set->rowCount > 0)
+                return (bandHeader ? Measure(*bandHeader, dx).height : 0) + Measure(band, dx).height;
+            bandHeader = nullptr;
+        }
+        return 0;
     }
 
     void RunBands(const RptPage& page, double dx) {

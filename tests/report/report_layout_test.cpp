@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QResource>
 #include <QTextDocument>
 
@@ -126,6 +127,55 @@ struct ReportPages : AppFixture {
         const std::string pdf = PathOf("layout.pdf");
         EXPECT_TRUE(RPT_ExportPdf(document, pdf, "Report"));
         return PdfPages(pdf);
+    }
+
+    // Two ECUs whose test tables hold the captions of the current language, and rows of every unit given; the texts
+    // that must stand whole are added to `expected`.
+    static std::vector<std::shared_ptr<TReportData>> TablesInTheCurrentLanguage(const std::set<std::int32_t>& unitIds,
+                                                                                StringList& expected) {
+        const auto heading = [](TReportOBDMID* row, std::int32_t tid, std::int32_t cid) {
+            row->Tid = TR_GetText(tid);
+            row->Cid = cid ? TR_GetText(cid) : " ";
+            row->Desc = TR_GetText(114);
+            row->Value = TR_GetText(115);
+            row->Min = TR_GetText(41);
+            row->Max = TR_GetText(42);
+            row->Unit = TR_GetText(116);
+            row->Result = TR_GetText(120);
+        };
+        expected = {TR_GetText(113), TR_GetText(114), TR_GetText(115), TR_GetText(41),  TR_GetText(42), TR_GetText(116),
+                    TR_GetText(120), TR_GetText(119), TR_GetText(117), TR_GetText(118), TR_GetText(3),  TR_GetText(4)};
+        auto can = EcuData("Calculator 1: Engine", 1, 0, 0);
+        can->O2SensorNames = {TR_GetTextArg(208, "1", "1", "1")};
+        heading(can->AddO2Row(1), 113, 0);
+        for (const std::int32_t id : {708, 718, 719}) {
+            TReportOBDMID* row = can->AddO2Row(1);
+            row->Tid = "$01";
+            row->Desc = TR_GetText(1580) + ", " + TR_GetText(150);
+            row->Value = "0.450";
+            row->Unit = TR_GetText(id);
+            row->Result = TR_GetText(3);
+        }
+        heading(can->AddMode6Row(), 119, 117);
+        for (const std::int32_t id : unitIds) {
+            TReportOBDMID* row = can->AddMode6Row();
+            if (!row)
+                break;
+            row->Cid = "1";
+            row->Desc = "    " + TR_GetText(1580);
+            row->Value = row->Min = row->Max = "65535.000";
+            row->Unit = TR_GetText(id);
+            row->Result = TR_GetText(4);
+            expected.push_back(row->Unit);
+        }
+        auto other = EcuData("Calculator 2: Gearbox", 1, 0, 0);
+        heading(other->AddMode6Row(), 117, 118);
+        TReportOBDMID* row = other->AddMode6Row();
+        row->Tid = "$21";
+        row->Desc = TR_GetText(150);
+        row->Unit = TR_GetText(708);
+        row->Result = TR_GetText(3);
+        return {can, other};
     }
 
     static std::vector<const RptItem*> ItemsOf(const RptDocument& document, const std::string& band) {
@@ -278,50 +328,8 @@ TEST_F(ReportPages, TheTablesHoldTheirCaptionsAndUnitsInEveryLanguage) {
         SCOPED_TRACE(code);
         TR_ForceLanguageTable(code);
         ASSERT_EQ(TR_GetText(0), code);
-        const auto heading = [](TReportOBDMID* row, std::int32_t tid, std::int32_t cid) {
-            row->Tid = TR_GetText(tid);
-            row->Cid = cid ? TR_GetText(cid) : " ";
-            row->Desc = TR_GetText(114);
-            row->Value = TR_GetText(115);
-            row->Min = TR_GetText(41);
-            row->Max = TR_GetText(42);
-            row->Unit = TR_GetText(116);
-            row->Result = TR_GetText(120);
-        };
-        StringList expected{TR_GetText(113), TR_GetText(114), TR_GetText(115), TR_GetText(41),
-                            TR_GetText(42),  TR_GetText(116), TR_GetText(120), TR_GetText(119),
-                            TR_GetText(117), TR_GetText(118), TR_GetText(3),   TR_GetText(4)};
-        auto can = EcuData("Calculator 1: Engine", 1, 0, 0);
-        can->O2SensorNames = {TR_GetTextArg(208, "1", "1", "1")};
-        heading(can->AddO2Row(1), 113, 0);
-        for (const std::int32_t id : {708, 718, 719}) {
-            TReportOBDMID* row = can->AddO2Row(1);
-            row->Tid = "$01";
-            row->Desc = TR_GetText(1580) + ", " + TR_GetText(150);
-            row->Value = "0.450";
-            row->Unit = TR_GetText(id);
-            row->Result = TR_GetText(3);
-        }
-        heading(can->AddMode6Row(), 119, 117);
-        for (const std::int32_t id : unitIds) {
-            TReportOBDMID* row = can->AddMode6Row();
-            if (!row)
-                break;
-            row->Cid = "1";
-            row->Desc = "    " + TR_GetText(1580);
-            row->Value = row->Min = row->Max = "65535.000";
-            row->Unit = TR_GetText(id);
-            row->Result = TR_GetText(4);
-            expected.push_back(row->Unit);
-        }
-        auto other = EcuData("Calculator 2: Gearbox", 1, 0, 0);
-        heading(other->AddMode6Row(), 117, 118);
-        TReportOBDMID* row = other->AddMode6Row();
-        row->Tid = "$21";
-        row->Desc = TR_GetText(150);
-        row->Unit = TR_GetText(708);
-        row->Result = TR_GetText(3);
-        const RptDocument& document = Build(Config(2), {can, other});
+        StringList expected;
+        const RptDocument& document = Build(Config(2), TablesInTheCurrentLanguage(unitIds, expected));
         ExpectTidy(document);
 
         // In the layout: each caption and unit on one line of its column.
@@ -349,38 +357,46 @@ TEST_F(ReportPages, TheTablesHoldTheirCaptionsAndUnitsInEveryLanguage) {
 }
 
 // A heading never ends a page: it goes over with its first rows, a test table's with its captions and first
-// result, a sensor's title with its first test rows, wherever the sections before it happen to end.
+// result, a sensor's title with its first test rows, an ECU's title with its first section, wherever the sections
+// before it happen to end.
 TEST_F(ReportPages, AHeadingGoesToTheNextPageWithItsFirstRows) {
-    const std::set<std::string> headings{"HeaderDtc", "HeaderPendingDtc1", "HeaderO2S1", "MasterDataO2SName1",
-                                         "HeaderMode6Ecu1"};
-    std::size_t moved = 0;
-    for (int codes = 1; codes <= 16; ++codes) {
-        SCOPED_TRACE(std::to_string(codes) + " codes");
-        auto data = EcuData("Calculator 1: Engine", codes, 2, 6);
-        const RptDocument& document = Build(Config(1), {data});
+    // A heading, and the rows of the bands that must follow it on its page.
+    const std::map<std::string, std::map<std::string, std::size_t>> keeps{
+        {"HeaderDtc", {{"MasterDataDtc", 1}}},
+        {"HeaderPendingDtc1", {{"MasterDataPendingDtc", 1}}},
+        {"HeaderO2S1", {{"MasterDataO2SName1", 1}, {"DetailData1", 2}}},
+        {"MasterDataO2SName1", {{"DetailData1", 2}}},
+        {"HeaderMode6Ecu1", {{"MasterEcu1Mode6", 2}}},
+        {"MasterDataDiagEcu2", {{"HeaderStatus2", 1}, {"MasterDataStatus2", 1}}},
+    };
+    std::size_t opened = 0;
+    // Codes move what follows by about 25 mm each, service-06 rows by 7 mm.
+    for (int run = 0; run < 40; ++run) {
+        const int codes = 1 + run / 4, results = 3 + run % 4;
+        SCOPED_TRACE(std::to_string(codes) + " codes, " + std::to_string(results) + " results");
+        const RptDocument& document = Build(
+            Config(2), {EcuData("Calculator 1: Engine", codes, 2, results), EcuData("Calculator 2: Gearbox", 1, 0, 0)});
         ExpectTidy(document);
         for (std::size_t p = 0; p < document.pages.size(); ++p) {
             const auto& page = document.pages[p];
             for (std::size_t i = 0; i < page.size(); ++i) {
-                if (!headings.contains(page[i].band))
+                const auto keep = keeps.find(page[i].band);
+                if (keep == keeps.end() || (i > 0 && page[i - 1].band == page[i].band))
                     continue;
-                // What follows it on the same page, before the footer.
-                std::vector<std::string> after;
-                for (std::size_t j = i + 1; j < page.size(); ++j)
-                    if (page[j].band != page[i].band && page[j].band != "PageFooter1" &&
-                        (after.empty() || after.back() != page[j].band + std::to_string(page[j].rect.top())))
-                        after.push_back(page[j].band + std::to_string(page[j].rect.top()));
-                const std::size_t rows = page[i].band == "HeaderO2S1" ? 3
-                                         : page[i].band.starts_with("Header") && page[i].band != "HeaderMode6Ecu1" &&
-                                                 page[i].band != "HeaderO2S1"
-                                             ? 1
-                                             : 2;
-                EXPECT_GE(after.size(), rows) << page[i].band << " on page " << p + 1;
-                moved += p > 0 && i < 8;
+                // The rows (distinct tops) of each band after it on its page, up to its next appearance.
+                std::map<std::string, std::set<double>> rows;
+                std::size_t j = i + 1;
+                while (j < page.size() && page[j].band == page[i].band)
+                    ++j;
+                for (; j < page.size() && page[j].band != page[i].band; ++j)
+                    rows[page[j].band].insert(page[j].rect.top());
+                for (const auto& [band, count] : keep->second)
+                    EXPECT_GE(rows[band].size(), count) << page[i].band << " on page " << p + 1 << ", " << band;
+                opened += p > 0 && page[i].rect.top() < 30;
             }
         }
     }
-    EXPECT_GT(moved, 0u); // some heading did open a page
+    EXPECT_GT(opened, 0u); // some heading did open a page
 }
 
 // An owner's name and an engine text too long for their boxes are shortened there, on one line.
@@ -411,6 +427,34 @@ TEST_F(ReportPages, LongVehicleFieldsStayInTheirBoxes) {
     const std::string page = ExportedPages(document).front();
     EXPECT_THAT(page, HasSubstr("Registration: TW-482-KX"));
     EXPECT_THAT(page, HasSubstr("Owner: Établissements Fenwick-Tarnwick"));
+}
+
+// The pages of a long report in English, German, Spanish and Russian as pictures, to look at.
+TEST_F(ReportPages, Screenshot) {
+    const QString folder = qEnvironmentVariable("QUENVAR_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP();
+    std::set<std::int32_t> unitIds;
+    for (std::uint32_t index = 0; index < PARAM_Count(PARAM_StandardTable, ParamClass::UnitAndScaling); ++index)
+        unitIds.insert(PARAM_UnitTextId(ParamClass::UnitAndScaling, index));
+    for (const char* code : {"en", "de", "es", "ru"}) {
+        TR_ForceLanguageTable(code);
+        StringList expected;
+        auto ecus = TablesInTheCurrentLanguage(unitIds, expected);
+        std::string details = "<b>" + TR_GetText(150) + "</b>\r<u>" + TR_GetText(151) + "\r</u>";
+        for (int i = 1; i <= 90; ++i)
+            details += "O-" + std::to_string(100 + i) + "-0  Value " + std::to_string(i) + "     " +
+                       std::to_string(850 + i) + " rpm\r\n";
+        ecus[0]->DtcDetails[0] = details;
+        TReportConfig config = Config(2);
+        config.Owner = "Établissements Fenwick-Tarnwick et Compagnie, Société Anonyme à Capital Variable";
+        config.Immat = "TW-482-KX";
+        config.Motor = "1.6 litre four-cylinder sixteen-valve petrol engine with variable valve timing (120 Hp)";
+        const std::string pdf = (folder + "/report-" + code + ".pdf").toStdString();
+        ASSERT_TRUE(RPT_ExportPdf(Build(config, ecus), pdf, "Report"));
+        QProcess::execute("pdftoppm", {"-r", "80", "-png", QString::fromStdString(pdf), folder + "/report-" + code});
+    }
+    TR_SetLanguage("en");
 }
 
 // The logo is drawn when it can be read; a file that is no picture leaves its place empty.
