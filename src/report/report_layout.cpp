@@ -158,6 +158,23 @@ void MeasureRow(const RptBand& band, RptDataSet& set, std::map<std::string, doub
     }
 }
 
+// The test tables are the bands whose first row holds their column captions, kept with their header.
+bool IsTestTable(const RptBand& band) {
+    return band.keepRows >= 2;
+}
+
+// Runs `each` with the data set on each of its rows in turn.
+template <class Each>
+void ForEachRow(RptDataSet& set, Each each) {
+    if (set.first)
+        set.first();
+    for (std::int32_t row = 0; row < set.rowCount; ++row) {
+        each();
+        if (set.next)
+            set.next();
+    }
+}
+
 // The widest text of each column of the test tables, over all their rows: the column captions and units of this
 // report's language among them.
 std::map<std::string, double> WidestTexts(const RptTemplate& report, TReportDataSets& sets) {
@@ -167,34 +184,15 @@ std::map<std::string, double> WidestTexts(const RptTemplate& report, TReportData
         for (std::size_t i = 0; i < bands.size(); ++i) {
             const RptBand& band = bands[i];
             RptDataSet* set = sets.Find(band.dataSet);
-            if (!set || band.keepRows < 2)
+            if (!set || !IsTestTable(band))
                 continue;
-            if (band.kind == RptBand::Kind::DetailData) {
-                RptDataSet* master = i > 0 ? sets.Find(bands[i - 1].dataSet) : nullptr;
-                if (!master)
-                    continue;
-                if (master->first)
-                    master->first();
-                for (std::int32_t m = 0; m < master->rowCount; ++m) {
-                    if (set->first)
-                        set->first();
-                    for (std::int32_t row = 0; row < set->rowCount; ++row) {
-                        MeasureRow(band, *set, widest);
-                        if (set->next)
-                            set->next();
-                    }
-                    if (master->next)
-                        master->next();
-                }
-            } else {
-                if (set->first)
-                    set->first();
-                for (std::int32_t row = 0; row < set->rowCount; ++row) {
-                    MeasureRow(band, *set, widest);
-                    if (set->next)
-                        set->next();
-                }
-            }
+            const auto measure = [&] { ForEachRow(*set, [&] { MeasureRow(band, *set, widest); }); };
+            // A detail band's rows start over for each row of its master, the band before it.
+            if (RptDataSet* master =
+                    band.kind == RptBand::Kind::DetailData && i > 0 ? sets.Find(bands[i - 1].dataSet) : nullptr)
+                ForEachRow(*master, measure);
+            else if (band.kind != RptBand::Kind::DetailData)
+                measure();
         }
     }
     return widest;
@@ -225,7 +223,7 @@ void FitTableColumns(RptTemplate& report, TReportDataSets& sets) {
                     subLeft = object.left;
         std::vector<RptBand*> tables;
         for (RptBand& band : report.pages[p].bands)
-            if (band.keepRows >= 2)
+            if (IsTestTable(band))
                 tables.push_back(&band);
         if (tables.empty())
             continue;
@@ -388,6 +386,7 @@ private:
     std::optional<Laid> Split(Laid& laid, double room) const {
         Laid head, rest;
         bool cut = false;
+        std::size_t left = 0; // items of the rest that are not repeated from the first part
         for (const RptItem& item : laid.items) {
             if (item.kind == RptItem::Kind::Text && item.grows && item.rect.bottom() > room) {
                 const TextLines text(item.html);
@@ -407,6 +406,7 @@ private:
                 }
                 if (low == 0) {
                     rest.items.push_back(item);
+                    ++left;
                     continue;
                 }
                 cut = true;
@@ -420,6 +420,7 @@ private:
                     second.textHeight = TextHeight(second);
                     second.rect.setHeight(second.textHeight);
                     rest.items.push_back(std::move(second));
+                    ++left;
                 }
             } else if (item.rect.bottom() <= room + 1e-6) {
                 head.items.push_back(item);
@@ -428,10 +429,13 @@ private:
                     rest.items.push_back(item);
             } else {
                 rest.items.push_back(item);
+                ++left;
             }
         }
         if (!cut)
             return std::nullopt;
+        if (left == 0)
+            rest.items.clear();
         for (const RptItem& item : head.items)
             head.height = std::max(head.height, item.rect.bottom());
         for (const RptItem& item : rest.items)
