@@ -494,6 +494,7 @@ private:
     Laid Measure(const RptBand& band, double dx, double cutAt = -1) {
         Laid laid;
         laid.height = cutAt >= 0 ? cutAt : band.height;
+        double growth = 0;
         for (const RptObject& object : band.objects) {
             if (!object.visible || object.kind == RptObject::Kind::Subreport)
                 continue;
@@ -529,6 +530,8 @@ private:
                 item.textHeight = TextHeight(item);
                 if (object.grows) {
                     item.rect.setHeight(std::max(item.rect.height(), item.textHeight));
+                    // The band grows as much as its memo, keeping the space designed below it.
+                    growth = std::max(growth, item.rect.height() - object.height);
                 } else if (!object.html && value.find_first_of("\r\n") == std::string::npos) {
                     Elide(item, value);
                 }
@@ -538,6 +541,8 @@ private:
             laid.height = std::max(laid.height, item.rect.bottom());
             laid.items.push_back(std::move(item));
         }
+        if (cutAt < 0)
+            laid.height = std::max(laid.height, band.height + growth);
         return laid;
     }
 
