@@ -367,7 +367,6 @@ private:
                 item.rect.setHeight(0);
             else if (item.rect.bottom() > room)
                 item.rect.setBottom(room);
-            item.textHeight = std::min(item.textHeight, item.rect.height());
         }
         std::erase_if(laid.items,
                       [](const RptItem& item) { return item.rect.height() <= 0 && item.kind != RptItem::Kind::Line; });
@@ -381,29 +380,68 @@ private:
         y += laid.height;
     }
 
+    // How many of a text's lines fit in `room` from its top: heights grow with the number of lines.
+    static std::size_t FittingLines(const RptItem& item, double room) {
+        const TextLines text(item.html);
+        std::size_t low = 0, high = text.lines.size();
+        while (low < high) {
+            const std::size_t mid = (low + high + 1) / 2;
+            RptItem part = item;
+            part.html = text.Run(0, mid);
+            if (item.rect.top() + TextHeight(part) <= room + 1e-6)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        return low;
+    }
+
+    // The text with a line break put at the last blank of its first line before which that line fits in `room`;
+    // none when not even its first word fits.
+    static std::optional<std::string> BreakFirstLine(const RptItem& item, double room) {
+        const std::string& html = item.html;
+        const std::size_t end = std::min(html.find("<br>"), html.size());
+        std::vector<std::size_t> blanks;
+        for (std::size_t i = 0, depth = 0; i < end; ++i) {
+            depth += html[i] == '<';
+            if (html[i] == ' ' && depth == 0)
+                blanks.push_back(i);
+            depth -= html[i] == '>' && depth > 0;
+        }
+        std::optional<std::string> best;
+        std::size_t low = 0, high = blanks.size();
+        while (low < high) {
+            const std::size_t mid = (low + high + 1) / 2;
+            const std::string broken = html.substr(0, blanks[mid - 1]) + "<br>" + html.substr(blanks[mid - 1] + 1);
+            RptItem part = item;
+            part.html = TextLines(broken).Run(0, 1);
+            if (item.rect.top() + TextHeight(part) <= room + 1e-6) {
+                low = mid;
+                best = broken;
+            } else {
+                high = mid - 1;
+            }
+        }
+        return best;
+    }
+
     // Cuts a band at a line break of its growing texts so that the first part fits in `room`. The rest starts again
     // with the band's other texts (a code's number and code) beside it. No first part when not one line fits.
-    std::optional<Laid> Split(Laid& laid, double room) const {
+    std::optional<Laid> Split(Laid& laid, double room, bool fresh) const {
         Laid head, rest;
         bool cut = false;
         std::size_t left = 0; // items of the rest that are not repeated from the first part
-        for (const RptItem& item : laid.items) {
+        for (RptItem item : laid.items) {
             if (item.kind == RptItem::Kind::Text && item.grows && item.rect.bottom() > room) {
-                const TextLines text(item.html);
-                const auto partHeight = [&](std::size_t from, std::size_t to) {
-                    RptItem part = item;
-                    part.html = text.Run(from, to);
-                    return TextHeight(part);
-                };
-                // The most lines that fit: heights grow with the number of lines.
-                std::size_t low = 0, high = text.lines.size();
-                while (low < high) {
-                    const std::size_t mid = (low + high + 1) / 2;
-                    if (item.rect.top() + partHeight(0, mid) <= room + 1e-6)
-                        low = mid;
-                    else
-                        high = mid - 1;
+                std::size_t low = FittingLines(item, room);
+                // On a page of its own, a single line taller than the page is broken between its words.
+                if (low == 0 && fresh) {
+                    if (const auto broken = BreakFirstLine(item, room)) {
+                        item.html = *broken;
+                        low = FittingLines(item, room);
+                    }
                 }
+                const TextLines text(item.html);
                 if (low == 0) {
                     rest.items.push_back(item);
                     ++left;
@@ -459,7 +497,7 @@ private:
             }
         }
         while (y + laid.height > Limit() + 1e-6) {
-            std::optional<Laid> head = Split(laid, Limit() - y);
+            std::optional<Laid> head = Split(laid, Limit() - y, OnFreshPage());
             if (head) {
                 Put(*head);
             } else if (OnFreshPage()) {
@@ -781,9 +819,11 @@ void RPT_DrawPage(const std::vector<RptItem>& page, QPainter& painter, double do
             else if (item.valign == RptVAlign::Bottom)
                 offset = rect.height() - textHeight;
             painter.save();
-            // A line a little taller than its box keeps its descenders; only what is cut to a page stays inside it.
-            painter.setClipRect(QRectF(
-                rect.topLeft(), QSizeF(rect.width(), std::max(rect.height(), item.textHeight * RPT_UnitsPerMm))));
+            // A line a little taller than its box keeps its descenders; what is cut to a page stays inside it.
+            const double textBottom = item.textHeight * RPT_UnitsPerMm;
+            const double clipHeight =
+                textBottom <= rect.height() + RPT_UnitsPerMm ? std::max(rect.height(), textBottom) : rect.height();
+            painter.setClipRect(QRectF(rect.topLeft(), QSizeF(rect.width(), clipHeight)));
             painter.translate(rect.left(), rect.top() + std::max(0.0, offset));
             QAbstractTextDocumentLayout::PaintContext context;
             context.palette.setColor(QPalette::Text, Qt::black);

@@ -315,6 +315,27 @@ TEST_F(ReportPages, ACodeTallerThanAPageGoesOnOverTheNextPages) {
     EXPECT_LT(all.find("P0111"), all.find("P0136"));
 }
 
+// A user's description of one line longer than a page breaks between its words, and every word is printed once.
+TEST_F(ReportPages, ALineLongerThanAPageBreaksBetweenItsWords) {
+    auto data = EcuData("Calculator 1: Engine", 1, 0, 0);
+    std::string line;
+    for (int i = 0; i < 600; ++i)
+        line += "word" + std::to_string(1000 + i) + " ";
+    data->DtcDetails[0] = "<u>User defined description:</u>" + line + "\r<u>Software description:</u><b>end</b>";
+    const RptDocument& document = Build(Config(1), {data});
+    ExpectTidy(document);
+    ASSERT_GE(document.pages.size(), 2u);
+    std::string all;
+    for (std::size_t page = 0; page < document.pages.size(); ++page)
+        all += PageText(document, page);
+    for (int i = 0; i < 600; ++i) {
+        const std::string word = "word" + std::to_string(1000 + i);
+        EXPECT_NE(all.find(word), std::string::npos) << word;
+        EXPECT_EQ(all.find(word), all.rfind(word)) << word;
+    }
+    EXPECT_LT(all.find("word1599"), all.find("Software description:"));
+}
+
 // The test tables' captions and units, in each of the thirteen tables, stand whole in their columns, which end
 // at the printable width; the description gives them the room and its rows grow with its lines.
 TEST_F(ReportPages, TheTablesHoldTheirCaptionsAndUnitsInEveryLanguage) {
