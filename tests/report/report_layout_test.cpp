@@ -283,6 +283,15 @@ TEST_F(ReportPages, ACodeTallerThanAPageGoesOnOverTheNextPages) {
     const std::vector<std::string> pages = ExportedPages(document);
     ASSERT_EQ(pages.size(), document.pages.size());
     ASSERT_GE(pages.size(), 3u);
+    // Every word the PDF holds lies inside the margins.
+    const std::vector<PdfWord> words = PdfWords(PathOf("layout.pdf"));
+    ASSERT_GT(words.size(), 90u * 4);
+    for (const PdfWord& word : words) {
+        EXPECT_GE(word.left, RPT_Margin - 0.1) << word.text << " on page " << word.page + 1;
+        EXPECT_LE(word.right, RPT_PageWidth - RPT_Margin + 0.1) << word.text << " on page " << word.page + 1;
+        EXPECT_GE(word.top, RPT_Margin - 0.1) << word.text << " on page " << word.page + 1;
+        EXPECT_LE(word.bottom, RPT_PageHeight - RPT_Margin + 0.1) << word.text << " on page " << word.page + 1;
+    }
     std::size_t lastPage = 0;
     std::set<std::size_t> pagesUsed;
     for (const std::string& line : lines) {
