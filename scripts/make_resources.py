@@ -223,37 +223,38 @@ Words = namedtuple(
     "engine catalyst exhaust bank sensor",
 )
 
+# The last word, a sensor, as written after a comma: German keeps the capital of its nouns.
 WORDS = {
     "EN": Words(
         "Rich", "Lean", "Time", "Threshold voltage", "Switch time",
         "Low voltage for switch time", "High voltage for switch time",
         "Minimum voltage", "Maximum voltage", "Time between transitions", "Sensor period",
-        "Engine", "Catalyst", "Exhaust", "Bank", "Sensor"),
+        "Engine", "Catalyst", "Exhaust", "Bank", "sensor"),
     "FR": Words(
         "Riche", "Pauvre", "Temps", "Tension de seuil", "Temps de commutation",
         "Tension basse (temps de commutation)", "Tension haute (temps de commutation)",
         "Tension minimale", "Tension maximale", "Temps entre transitions", "Période de la sonde",
-        "Moteur", "Catalyseur", "Échappement", "Banc", "Sonde"),
+        "Moteur", "Catalyseur", "Échappement", "Banc", "sonde"),
     "SV": Words(
         "Fet", "Mager", "Tid", "Tröskelspänning", "Omslagstid",
         "Låg spänning för omslagstid", "Hög spänning för omslagstid",
         "Lägsta spänning", "Högsta spänning", "Tid mellan omslag", "Sensorns periodtid",
-        "Motor", "Katalysator", "Avgasrör", "Bank", "Sensor"),
+        "Motor", "Katalysator", "Avgasrör", "Bank", "sensor"),
     "DA": Words(
         "Fed", "Mager", "Tid", "Tærskelspænding", "Skiftetid",
         "Lav spænding for skiftetid", "Høj spænding for skiftetid",
         "Minimumsspænding", "Maksimumsspænding", "Tid mellem skift", "Sensorens periodetid",
-        "Motor", "Katalysator", "Udstødning", "Bank", "Sensor"),
+        "Motor", "Katalysator", "Udstødning", "Bank", "sensor"),
     "NL": Words(
         "Rijk", "Arm", "Tijd", "Drempelspanning", "Schakeltijd",
         "Lage spanning voor schakeltijd", "Hoge spanning voor schakeltijd",
         "Minimale spanning", "Maximale spanning", "Tijd tussen overgangen", "Sensorperiode",
-        "Motor", "Katalysator", "Uitlaat", "Bank", "Sensor"),
+        "Motor", "Katalysator", "Uitlaat", "Bank", "sensor"),
     "NO": Words(
         "Fet", "Mager", "Tid", "Terskelspenning", "Vekslingstid",
         "Lav spenning for vekslingstid", "Høy spenning for vekslingstid",
         "Minimumsspenning", "Maksimumsspenning", "Tid mellom vekslinger", "Sensorens periodetid",
-        "Motor", "Katalysator", "Eksos", "Bank", "Sensor"),
+        "Motor", "Katalysator", "Eksos", "Bank", "sensor"),
     "DE": Words(
         "Fett", "Mager", "Zeit", "Schwellenspannung", "Schaltzeit",
         "Untere Spannung für die Schaltzeit", "Obere Spannung für die Schaltzeit",
@@ -263,27 +264,27 @@ WORDS = {
         "Rica", "Pobre", "Tiempo", "Tensión umbral", "Tiempo de conmutación",
         "Tensión baja (tiempo de conmutación)", "Tensión alta (tiempo de conmutación)",
         "Tensión mínima", "Tensión máxima", "Tiempo entre transiciones", "Periodo del sensor",
-        "Motor", "Catalizador", "Escape", "Banco", "Sensor"),
+        "Motor", "Catalizador", "Escape", "Banco", "sensor"),
     "IT": Words(
         "Ricca", "Magra", "Tempo", "Tensione di soglia", "Tempo di commutazione",
         "Tensione bassa (tempo di commutazione)", "Tensione alta (tempo di commutazione)",
         "Tensione minima", "Tensione massima", "Tempo tra le transizioni", "Periodo della sonda",
-        "Motore", "Catalizzatore", "Scarico", "Bancata", "Sonda"),
+        "Motore", "Catalizzatore", "Scarico", "Bancata", "sonda"),
     "FI": Words(
         "Rikas", "Laiha", "Aika", "Kynnysjännite", "Vaihtoaika",
         "Vaihtoajan alajännite", "Vaihtoajan yläjännite",
         "Pienin jännite", "Suurin jännite", "Vaihtojen välinen aika", "Anturin jaksonaika",
-        "Moottori", "Katalysaattori", "Pakoputki", "Lohko", "Anturi"),
+        "Moottori", "Katalysaattori", "Pakoputki", "Lohko", "anturi"),
     "PT": Words(
         "Rica", "Pobre", "Tempo", "Tensão de limiar", "Tempo de comutação",
         "Tensão baixa (tempo de comutação)", "Tensão alta (tempo de comutação)",
         "Tensão mínima", "Tensão máxima", "Tempo entre transições", "Período do sensor",
-        "Motor", "Catalisador", "Escapamento", "Banco", "Sensor"),
+        "Motor", "Catalisador", "Escapamento", "Banco", "sensor"),
     "PL": Words(
         "Bogata", "Uboga", "Czas", "Napięcie progowe", "Czas przełączania",
         "Dolne napięcie pomiaru czasu przełączania", "Górne napięcie pomiaru czasu przełączania",
         "Napięcie minimalne", "Napięcie maksymalne", "Czas między przejściami", "Okres sygnału",
-        "Silnik", "Katalizator", "Wydech", "Bank", "Czujnik"),
+        "Silnik", "Katalizator", "Wydech", "Bank", "czujnik"),
 }
 
 
@@ -380,7 +381,7 @@ def oxygen_sensor(x, y, side, words, bank, position):
         rect(-2, -8, 4, 10, SLATE, rx=2), rect(-7, -12, 14, 5, SLATE, rx=1),
         rect(-4.5, -27, 9, 15, AMBER, rx=2, **pen(OCHRE)), line("M0 -28 V-33", SLATE, 2),
     )
-    caption = f"{words.bank} {bank}, {words.sensor.lower()} {position}"
+    caption = f"{words.bank} {bank}, {words.sensor} {position}"
     return group(
         placed(x, y, *probe, turn=180 if side > 0 else 0),
         text(x, y + 5 + 44 * side, caption, 13, INK, weight="bold"),

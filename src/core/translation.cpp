@@ -41,6 +41,12 @@ void TR_SetLanguage(const std::string& code) {
     PLT_UseQtTranslations((*current->texts)[CodeText]);
 }
 
+void TR_ForceLanguageTable(const std::string& code) {
+    TR_SetLanguage(code);
+    if (UTL_LowerCase(code) == (*LANG_TableRU.texts)[CodeText])
+        current = &LANG_TableRU;
+}
+
 std::string TR_GetLanguage() {
     return currentCode;
 }
@@ -67,6 +73,13 @@ std::string TR_GetText(std::int32_t id) {
     if (id < 0 || id > LastText)
         return {};
     return UTL_ReplaceAll((*current->texts)[id], "<QUOTE>", "\"");
+}
+
+std::string TR_GetMessageText(std::int32_t id) {
+    std::string text = TR_GetText(id);
+    if (text.empty() && id >= 0 && id <= LastText)
+        text = UTL_ReplaceAll((*LANG_TableEN.texts)[id], "<QUOTE>", "\"");
+    return text;
 }
 
 std::string TR_GetTextArg(std::int32_t id, std::string_view xxx, std::string_view yyy, std::string_view zzz) {

@@ -585,7 +585,7 @@ constexpr UiTextTable LANG_TextsDA = LANG_MakeTexts({
     {577, "Automatisk"},
     {578, "Filnavn (*.csv)"},
     {579, "LastAcquisition.txt"},
-    {580, ""},
+    {580, "Fejl ved indlæsning af filen! "},
     {581, "Graf"},
     {582, "Startbetingelse"},
     {583, "Stopbetingelse"},

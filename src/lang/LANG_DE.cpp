@@ -585,7 +585,7 @@ constexpr UiTextTable LANG_TextsDE = LANG_MakeTexts({
     {577, "Automatisch"},
     {578, "Dateiname (*.csv)"},
     {579, "LastAcquisition.txt"},
-    {580, ""},
+    {580, "Fehler beim Lesen der Datei! "},
     {581, "Diagramm"},
     {582, "Startbedingung"},
     {583, "Stoppbedingung"},

@@ -585,7 +585,7 @@ constexpr UiTextTable LANG_TextsFI = LANG_MakeTexts({
     {577, "Automaattinen"},
     {578, "Tiedostonimi (*.csv)"},
     {579, "ViimeisinSaanto.txt"},
-    {580, ""},
+    {580, "Virhe tiedoston jäsentämisessä! "},
     {581, "Kuvaaja"},
     {582, "Aloitusehto"},
     {583, "Lopetusehto"},

@@ -585,7 +585,7 @@ constexpr UiTextTable LANG_TextsNO = LANG_MakeTexts({
     {577, "Automatisk"},
     {578, "Filnavn (*.csv)"},
     {579, "LastAcquisition.txt"},
-    {580, ""},
+    {580, "Feil ved lesing av filen! "},
     {581, "Graf"},
     {582, "Startbetingelse"},
     {583, "Stoppbetingelse"},

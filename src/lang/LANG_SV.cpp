@@ -585,7 +585,7 @@ constexpr UiTextTable LANG_TextsSV = LANG_MakeTexts({
     {577, "Automatisk"},
     {578, "Filnamn (*.csv)"},
     {579, "LastAcquisition.txt"},
-    {580, ""},
+    {580, "Fel vid tolkning av filen! "},
     {581, "Diagram"},
     {582, "Startvillkor"},
     {583, "Stoppvillkor"},

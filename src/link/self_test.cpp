@@ -60,7 +60,7 @@ void Write(const std::string& text) {
 }
 
 void ShowError(const std::string& text) {
-    DLG_DisplayMsg(TR_GetText(54), text, DlgStyle::Error, DlgParent::Main);
+    DLG_DisplayMsg(TR_GetMessageText(54), text, DlgStyle::Error, DlgParent::Main); // "Internal error"
 }
 
 SM_Result ADT_ShowOk() {

@@ -248,7 +248,7 @@ void ReadLines(std::ifstream& file) {
     bool errorShown = false;
     const auto fail = [&] {
         if (!std::exchange(errorShown, true))
-            DLG_ShowMessage(TR_GetText(580)); // "File parsing error! "
+            DLG_ShowMessage(TR_GetMessageText(580)); // "File parsing error! "
     };
     while (file) {
         file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));

@@ -2,9 +2,12 @@
 // the preview, the printer and PDF. Sizes are millimetres from the paper's top-left corner.
 //
 // Bands follow each other down the page; a band that no longer fits above the footer goes to the next page, which
-// starts with the page header. A header band prints only above the first row of its data band, a data band once per
-// row, a detail band below each row of its master; a sub-report prints its page's bands in place, moved by its own
-// position, and no object ever reaches past the printable width.
+// starts with the page header, and one taller than a page goes on over the next pages, cut between the lines of its
+// growing texts, its other texts (a code's number and code) repeated beside each part. A header band prints only
+// above the first row of its data band and is kept on a page with its first rows, a data band prints once per row, a
+// detail band below each row of its master; a sub-report prints its page's bands in place, moved by its own position,
+// and no object ever reaches past the printable width. A text that does not grow and is too long for its box is
+// shortened with an ellipsis. The test tables' columns take the widths their widest texts need.
 #pragma once
 
 #include "report/report_template.h"
@@ -30,6 +33,7 @@ struct RptItem {
     RptAlign align = RptAlign::Left;
     RptVAlign valign = RptVAlign::Top;
     double textHeight = 0; // mm, as laid out
+    bool grows = false;    // a text that takes the height of its lines; a band taller than a page is cut between them
     bool framed = false;
     std::optional<std::uint32_t> fill;
     QImage picture;

@@ -57,6 +57,16 @@ RptBand Band(Kind kind, std::string name, std::string dataSet, double height, st
     return {kind, std::move(name), std::move(dataSet), height, std::move(objects)};
 }
 
+// A test table's row: every cell grows with a text that wraps, so the row is as tall as its longest text, and the
+// heading is kept with the captions and the first result.
+RptBand TableBand(Kind kind, std::string name, std::string dataSet, double height, std::vector<RptObject> cells) {
+    for (RptObject& cell : cells)
+        cell.grows = true;
+    RptBand band = Band(kind, std::move(name), std::move(dataSet), height, std::move(cells));
+    band.keepRows = 2;
+    return band;
+}
+
 struct EcuNames {
     const char* statusHeader;
     const char* status;
@@ -115,25 +125,25 @@ RptPage EcuPage(int n) {
              {Memo("MEcu" + e + "HeaderMode5", 2.0, 0.0, 185.0, 5.0, Heading), o2Picture}),
         Band(Kind::MasterData, names.o2Name, o2Name, 7.0,
              {Field(o2Name, "O2S_SENSOR_NAME", 11.0, 1.0, 124.0, 5.0, Heading)}),
-        Band(Kind::DetailData, names.o2Values, o2Values, 6.0,
-             {Html(Centred(Field(o2Values, "O2S_PID", 11.0, 0.0, 15.0, 5.0, small))),
-              Html(Field(o2Values, "O2S_DESC", 27.0, 0.0, 80.0, 5.0, small)),
-              Html(Centred(Field(o2Values, "O2S_VALUE", 108.0, 0.0, 15.0, 5.0, small))),
-              Html(Centred(Field(o2Values, "O2S_MIN", 124.0, 0.0, 15.0, 5.0, small))),
-              Html(Centred(Field(o2Values, "O2S_MAX", 140.0, 0.0, 15.0, 5.0, small))),
-              Html(Centred(Field(o2Values, "O2S_UNIT", 156.0, 0.0, 14.0, 5.0, small))),
-              Html(Centred(Field(o2Values, "O2S_RESULT", 171.0, 0.0, 19.0, 5.0, small)))}),
+        TableBand(Kind::DetailData, names.o2Values, o2Values, 6.0,
+                  {Html(Centred(Field(o2Values, "O2S_PID", 11.0, 0.0, 15.0, 5.0, small))),
+                   Html(Field(o2Values, "O2S_DESC", 27.0, 0.0, 80.0, 5.0, small)),
+                   Html(Centred(Field(o2Values, "O2S_VALUE", 108.0, 0.0, 15.0, 5.0, small))),
+                   Html(Centred(Field(o2Values, "O2S_MIN", 124.0, 0.0, 15.0, 5.0, small))),
+                   Html(Centred(Field(o2Values, "O2S_MAX", 140.0, 0.0, 15.0, 5.0, small))),
+                   Html(Centred(Field(o2Values, "O2S_UNIT", 156.0, 0.0, 14.0, 5.0, small))),
+                   Html(Centred(Field(o2Values, "O2S_RESULT", 171.0, 0.0, 19.0, 5.0, small)))}),
         Band(Kind::Header, names.mode6Header, "", 6.0,
              {Memo("MEcu" + e + "HeaderMode6", 2.0, 0.0, 185.0, 5.0, Heading)}),
-        Band(Kind::MasterData, names.mode6, mode6, 7.0,
-             {Html(Grows(Centred(Field(mode6, "MODE6_TID", 0.0, 1.0, 20.0, 5.0, small)))),
-              Html(Centred(Field(mode6, "MODE6_CID", 20.0, 1.0, 12.0, 5.0, small))),
-              Html(Field(mode6, "MODE6_DESC", 33.0, 1.0, 78.0, 5.0)),
-              Html(Centred(Field(mode6, "MODE6_VALUE", 111.0, 1.0, 15.0, 5.0, small))),
-              Html(Centred(Field(mode6, "MODE6_MIN", 126.0, 1.0, 15.0, 5.0, small))),
-              Html(Centred(Field(mode6, "MODE6_MAX", 141.0, 1.0, 15.0, 5.0, small))),
-              Html(Centred(Field(mode6, "MODE6_UNIT", 156.0, 1.0, 14.0, 5.0, small))),
-              Html(Centred(Field(mode6, "MODE6_RESULT", 170.0, 1.0, 20.0, 5.0, small)))}),
+        TableBand(Kind::MasterData, names.mode6, mode6, 7.0,
+                  {Html(Centred(Field(mode6, "MODE6_TID", 0.0, 1.0, 20.0, 5.0, small))),
+                   Html(Centred(Field(mode6, "MODE6_CID", 20.0, 1.0, 12.0, 5.0, small))),
+                   Html(Field(mode6, "MODE6_DESC", 33.0, 1.0, 78.0, 5.0)),
+                   Html(Centred(Field(mode6, "MODE6_VALUE", 111.0, 1.0, 15.0, 5.0, small))),
+                   Html(Centred(Field(mode6, "MODE6_MIN", 126.0, 1.0, 15.0, 5.0, small))),
+                   Html(Centred(Field(mode6, "MODE6_MAX", 141.0, 1.0, 15.0, 5.0, small))),
+                   Html(Centred(Field(mode6, "MODE6_UNIT", 156.0, 1.0, 14.0, 5.0, small))),
+                   Html(Centred(Field(mode6, "MODE6_RESULT", 170.0, 1.0, 20.0, 5.0, small)))}),
     };
     return page;
 }
@@ -176,7 +186,8 @@ RptPage MainPage() {
         Band(Kind::ReportTitle, "ReportTitle1", "", 35.0, {name, details, Picture("PLogo", 124.0, 0.7, 64.4, 32.2)}));
     main.bands.push_back(Band(Kind::PageHeader, "PageHeader1", "", 13.0, {title}));
     main.bands.push_back(Band(Kind::MasterData, "MasterVehicleInfo", vehicle, 34.2,
-                              {TitleBar("MVehicleInfoTitle"), Field(vehicle, "VEHICLE_OWNER", 3.0, 7.0, 183.0, 5.0),
+                              // The owner's box ends where the registration's begins, on the same line.
+                              {TitleBar("MVehicleInfoTitle"), Field(vehicle, "VEHICLE_OWNER", 3.0, 7.0, 101.0, 5.0),
                                Field(vehicle, "VEHICLE_IMMAT", 105.0, 7.0, 81.0, 5.0),
                                Field(vehicle, "VEHICLE_MAKE", 3.0, 13.0, 101.0, 5.0),
                                Field(vehicle, "VEHICLE_MODEL", 105.0, 13.0, 81.0, 5.0),

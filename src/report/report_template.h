@@ -58,6 +58,9 @@ struct RptBand {
     std::string dataSet; // data bands only
     double height = 0;
     std::vector<RptObject> objects;
+    // How many of a data band's first rows its header band keeps with it on a page: a test table's column captions
+    // are its first row, so its header goes with two.
+    int keepRows = 1;
 };
 
 struct RptPage {

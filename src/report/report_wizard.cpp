@@ -19,6 +19,10 @@ IniFile RPT_PrefsFile() {
 }
 
 void RPT_ShowPage(QDialog& page) {
+    // Before its first showing a page without a size of its own has not taken its layout's yet: take it now, as
+    // showing would, so that the page is centred by the size it opens with.
+    if (!page.isVisible() && !page.testAttribute(Qt::WA_Resized))
+        page.adjustSize();
     if (QWidget* owner = PLT_OwnerWindow()) {
         const QRect frame = owner->frameGeometry();
         page.move(frame.center() - QPoint(page.width() / 2, page.height() / 2));

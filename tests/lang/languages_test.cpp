@@ -57,6 +57,34 @@ TEST_F(Languages, ACodeSelectsItsLanguageAndFrenchIsTheFallback) {
     }
 }
 
+// A message box never shows a blank text: what a table leaves empty comes from English there, and only there.
+TEST_F(Languages, MessageTextsLeftEmptyComeFromEnglish) {
+    const struct {
+        const char* code;
+        std::int32_t number;
+        const char* text;    // through TR_GetText
+        const char* message; // through TR_GetMessageText
+    } cases[] = {
+        {"da", 54, "", "Internal error"},
+        {"de", 580, "Fehler beim Lesen der Datei! ", "Fehler beim Lesen der Datei! "},
+        {"nl", 13, "", "False"},
+        {"de", 694, "", ""}, // the empty unit is empty everywhere
+        {"ru", 580, "Ошибка разбора файла! ", "Ошибка разбора файла! "},
+        {"sv", 1737, "", ""},
+        {"sv", -1, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.number));
+        TR_ForceLanguageTable(c.code);
+        EXPECT_EQ(TR_GetText(0), c.code);
+        EXPECT_EQ(TR_GetText(c.number), c.text);
+        EXPECT_EQ(TR_GetMessageText(c.number), c.message);
+    }
+    // Forcing reaches Russian; selecting never does.
+    TR_SetLanguage("ru");
+    EXPECT_EQ(TR_GetText(0), "fr");
+}
+
 TEST_F(Languages, StoredEntriesAreRestoredAndFallBackToEnglish) {
     EXPECT_STRNE((*LANG_TableEN.stored)[8].data(), "Quenvar");
     const std::string englishTemplate = TR_GetStored(14);
@@ -67,14 +95,14 @@ TEST_F(Languages, StoredEntriesAreRestoredAndFallBackToEnglish) {
 }
 
 TEST_F(Languages, EveryTableHasTheShapeOfTheEnglishOne) {
-    const std::set<std::size_t> nordic{54, 580, 1522, 1525};
+    const std::set<std::size_t> nordic{54, 1522, 1525};
     const struct {
         const LanguageTable& table;
         const char* code;
         const char* name;
         std::set<std::size_t> alsoEmpty{};
     } languages[] = {
-        {LANG_TableDA, "da", "Dansk", nordic},     {LANG_TableDE, "de", "German", {580}},
+        {LANG_TableDA, "da", "Dansk", nordic},     {LANG_TableDE, "de", "German"},
         {LANG_TableEN, "en", "English"},           {LANG_TableES, "es", "Spanish"},
         {LANG_TableFI, "fi", "Finnish", nordic},   {LANG_TableFR, "fr", "Français"},
         {LANG_TableIT, "it", "Italian"},           {LANG_TableNL, "nl", "Hollands", {13}},

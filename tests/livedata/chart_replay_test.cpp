@@ -1,10 +1,13 @@
 #include "chart_fixture.h"
 
+#include "core/translation.h"
 #include "livedata/chart_replay.h"
 
 #include <QFile>
 #include <QSlider>
 #include <QTableWidget>
+
+#include <map>
 
 namespace {
 
@@ -409,6 +412,35 @@ TEST_F(Replay, HandMadeFilesReadAsFarAsTheyCanAndNeverCrash) {
         EXPECT_EQ(Position(), file.samples ? static_cast<int>(file.samples) - 1 : 0);
         FChart->SBClose->click();
     }
+}
+
+// The parse-error box says something in every table, the Russian one included; a table that left the text empty
+// would show a blank box, so such a text comes from English.
+TEST_F(Replay, TheParseErrorBoxShowsATextInEveryLanguage) {
+    const std::string header = "Time;Speed;Load\rTime;O-0D-0;O-04-0\rsec;km/h;%\r";
+    const std::map<std::string, std::string> expected{{"en", "File parsing error! "},
+                                                      {"fr", "Erreur lors de l'analyse du fichier ! "},
+                                                      {"sv", "Fel vid tolkning av filen! "},
+                                                      {"da", "Fejl ved indlæsning af filen! "},
+                                                      {"nl", "Fout bij het inlezen van het bestand! "},
+                                                      {"no", "Feil ved lesing av filen! "},
+                                                      {"de", "Fehler beim Lesen der Datei! "},
+                                                      {"es", "¡Error al analizar el archivo! "},
+                                                      {"it", "Errore durante l'analisi del file! "},
+                                                      {"fi", "Virhe tiedoston jäsentämisessä! "},
+                                                      {"pt", "Erro ao interpretar o arquivo! "},
+                                                      {"pl", "Błąd analizy pliku! "},
+                                                      {"ru", "Ошибка разбора файла! "}};
+    for (const auto& [code, text] : expected) {
+        SCOPED_TRACE(code);
+        TR_ForceLanguageTable(code);
+        ASSERT_EQ(TR_GetText(0), code);
+        dialogs.messages.clear();
+        OpenBytes(header + "0.0;10;1\r" + std::string(100'000, '7') + "\r");
+        EXPECT_THAT(dialogs.Texts(), ElementsAre(text));
+        FChart->SBClose->click();
+    }
+    TR_SetLanguage("en");
 }
 
 // A file of the CAN-signal mode has no header: a mark between its samples leaves the curve drawn before it.

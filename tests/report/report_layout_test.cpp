@@ -1,15 +1,41 @@
 // The report's data sets and its pages: the values row by row with their markup, and where the bands land.
+#include "core/environment.h"
 #include "core/scheduler.h"
 #include "core/settings_store.h"
+#include "core/translation.h"
+#include "lang/language_table.h"
+#include "pdf_text.h"
 #include "report/FRM_ReportGenerate.h"
 #include "report/report_data.h"
 #include "report/report_datasets.h"
 #include "report/report_layout.h"
 #include "support/app_fixture.h"
+#include "vehicle/parameters.h"
 
+#include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QResource>
+#include <QTextDocument>
+
+#include <set>
+#include <sstream>
 
 namespace {
+
+std::string PlainText(const std::string& html) {
+    QTextDocument document;
+    document.setHtml(QString::fromStdString(html));
+    return document.toPlainText().toStdString();
+}
+
+StringList Words(const std::string& text) {
+    StringList words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
 
 std::shared_ptr<TReportData> EcuData(const std::string& title, int codes, int sensors, int mode6Rows) {
     auto data = std::make_shared<TReportData>();
@@ -67,6 +93,89 @@ struct ReportPages : AppFixture {
         for (const std::string& line : document.PageText(page))
             text += line + "\n";
         return text;
+    }
+
+    // What a reader sees wrong on a page: a box outside the printable area, a text taller than its box (the top of a
+    // cut line shows as stray marks), two texts over each other.
+    static void ExpectTidy(const RptDocument& document) {
+        for (std::size_t page = 0; page < document.pages.size(); ++page) {
+            SCOPED_TRACE("page " + std::to_string(page + 1));
+            const auto& items = document.pages[page];
+            for (const RptItem& item : items) {
+                SCOPED_TRACE(item.band + " " + item.html);
+                EXPECT_GE(item.rect.left(), RPT_Margin - 1e-9);
+                EXPECT_LE(item.rect.right(), RPT_PageWidth - RPT_Margin + 1e-9);
+                EXPECT_GE(item.rect.top(), RPT_Margin - 1e-9);
+                EXPECT_LE(item.rect.bottom(), RPT_PageHeight - RPT_Margin + 1e-9);
+                // One line a little taller than its box is drawn whole; a second line would be cut.
+                if (item.kind == RptItem::Kind::Text) {
+                    EXPECT_LE(item.textHeight, item.rect.height() + 0.5);
+                }
+            }
+            for (std::size_t i = 0; i < items.size(); ++i)
+                for (std::size_t j = i + 1; j < items.size(); ++j) {
+                    if (items[i].kind != RptItem::Kind::Text || items[j].kind != RptItem::Kind::Text)
+                        continue;
+                    const QRectF both = items[i].rect.intersected(items[j].rect);
+                    EXPECT_FALSE(both.width() > 0.01 && both.height() > 0.01)
+                        << items[i].band << " " << items[i].html << " / " << items[j].band << " " << items[j].html;
+                }
+        }
+    }
+
+    std::vector<std::string> ExportedPages(const RptDocument& document) {
+        const std::string pdf = PathOf("layout.pdf");
+        EXPECT_TRUE(RPT_ExportPdf(document, pdf, "Report"));
+        return PdfPages(pdf);
+    }
+
+    // Two ECUs whose test tables hold the captions of the current language, and rows of every unit given; the texts
+    // that must stand whole are added to `expected`.
+    static std::vector<std::shared_ptr<TReportData>> TablesInTheCurrentLanguage(const std::set<std::int32_t>& unitIds,
+                                                                                StringList& expected) {
+        const auto heading = [](TReportOBDMID* row, std::int32_t tid, std::int32_t cid) {
+            row->Tid = TR_GetText(tid);
+            row->Cid = cid ? TR_GetText(cid) : " ";
+            row->Desc = TR_GetText(114);
+            row->Value = TR_GetText(115);
+            row->Min = TR_GetText(41);
+            row->Max = TR_GetText(42);
+            row->Unit = TR_GetText(116);
+            row->Result = TR_GetText(120);
+        };
+        expected = {TR_GetText(113), TR_GetText(114), TR_GetText(115), TR_GetText(41),  TR_GetText(42), TR_GetText(116),
+                    TR_GetText(120), TR_GetText(119), TR_GetText(117), TR_GetText(118), TR_GetText(3),  TR_GetText(4)};
+        auto can = EcuData("Calculator 1: Engine", 1, 0, 0);
+        can->O2SensorNames = {TR_GetTextArg(208, "1", "1", "1")};
+        heading(can->AddO2Row(1), 113, 0);
+        for (const std::int32_t id : {708, 718, 719}) {
+            TReportOBDMID* row = can->AddO2Row(1);
+            row->Tid = "$01";
+            row->Desc = TR_GetText(1580) + ", " + TR_GetText(150);
+            row->Value = "0.450";
+            row->Unit = TR_GetText(id);
+            row->Result = TR_GetText(3);
+        }
+        heading(can->AddMode6Row(), 119, 117);
+        for (const std::int32_t id : unitIds) {
+            TReportOBDMID* row = can->AddMode6Row();
+            if (!row)
+                break;
+            row->Cid = "1";
+            row->Desc = "    " + TR_GetText(1580);
+            row->Value = row->Min = row->Max = "65535.000";
+            row->Unit = TR_GetText(id);
+            row->Result = TR_GetText(4);
+            expected.push_back(row->Unit);
+        }
+        auto other = EcuData("Calculator 2: Gearbox", 1, 0, 0);
+        heading(other->AddMode6Row(), 117, 118);
+        TReportOBDMID* row = other->AddMode6Row();
+        row->Tid = "$21";
+        row->Desc = TR_GetText(150);
+        row->Unit = TR_GetText(708);
+        row->Result = TR_GetText(3);
+        return {can, other};
     }
 
     static std::vector<const RptItem*> ItemsOf(const RptDocument& document, const std::string& band) {
@@ -155,6 +264,229 @@ TEST_F(ReportPages, SectionsWithoutRowsLeaveNoHeadingAndOnlyTheFirstEcuShowsTheS
     EXPECT_EQ(pictures("HeaderO2S2"), 0);
 }
 
+// A code whose details run over more than a page goes on over the next pages, each part beside its code again;
+// no line is lost, none printed twice, and the section after it follows on.
+TEST_F(ReportPages, ACodeTallerThanAPageGoesOnOverTheNextPages) {
+    auto data = EcuData("Calculator 1: Engine", 2, 0, 0);
+    std::string details =
+        "<b>Mass or volume air flow sensor A circuit</b>\r<u>Engine state when the fault(s) appeared\r</u>";
+    StringList lines;
+    for (int i = 1; i <= 90; ++i) {
+        lines.push_back("O-" + std::to_string(100 + i) + "-0  Freeze frame value " + std::to_string(i) + "     " +
+                        std::to_string(850 + i) + " rpm");
+        details += lines.back() + "\r\n";
+    }
+    data->DtcDetails[0] = details;
+    const RptDocument& document = Build(Config(1), {data});
+    ExpectTidy(document);
+
+    const std::vector<std::string> pages = ExportedPages(document);
+    ASSERT_EQ(pages.size(), document.pages.size());
+    ASSERT_GE(pages.size(), 3u);
+    // Every word the PDF holds lies inside the margins.
+    const std::vector<PdfWord> words = PdfWords(PathOf("layout.pdf"));
+    ASSERT_GT(words.size(), 90u * 4);
+    for (const PdfWord& word : words) {
+        EXPECT_GE(word.left, RPT_Margin - 0.1) << word.text << " on page " << word.page + 1;
+        EXPECT_LE(word.right, RPT_PageWidth - RPT_Margin + 0.1) << word.text << " on page " << word.page + 1;
+        EXPECT_GE(word.top, RPT_Margin - 0.1) << word.text << " on page " << word.page + 1;
+        EXPECT_LE(word.bottom, RPT_PageHeight - RPT_Margin + 0.1) << word.text << " on page " << word.page + 1;
+    }
+    std::size_t lastPage = 0;
+    std::set<std::size_t> pagesUsed;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        // "value 7 " stands in no other line; pdftotext keeps the words apart by one blank at least.
+        const std::string words =
+            line.substr(line.find("Freeze"), line.find(' ', line.find("value ") + 6) - line.find("Freeze") + 1);
+        std::size_t found = 0, page = 0;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            for (std::size_t at = pages[p].find(words); at != std::string::npos; at = pages[p].find(words, at + 1)) {
+                ++found;
+                page = p;
+            }
+        }
+        EXPECT_EQ(found, 1u);
+        EXPECT_GE(page, lastPage); // in their order
+        lastPage = page;
+        pagesUsed.insert(page);
+    }
+    // Consecutive pages, each part beside the code's number and code.
+    ASSERT_GE(pagesUsed.size(), 2u);
+    EXPECT_EQ(*pagesUsed.rbegin() - *pagesUsed.begin() + 1, pagesUsed.size());
+    for (const std::size_t page : pagesUsed)
+        EXPECT_THAT(pages[page], HasSubstr("P0110")) << "page " << page + 1;
+    // The second code and the pending codes come after the last line.
+    std::string all;
+    for (const std::string& page : pages)
+        all += page;
+    EXPECT_LT(all.find("value 90 "), all.find("P0111"));
+    EXPECT_LT(all.find("P0111"), all.find("P0136"));
+}
+
+// A user's description of one line longer than a page breaks between its words, and every word is printed once.
+TEST_F(ReportPages, ALineLongerThanAPageBreaksBetweenItsWords) {
+    auto data = EcuData("Calculator 1: Engine", 1, 0, 0);
+    std::string line;
+    for (int i = 0; i < 600; ++i)
+        line += "word" + std::to_string(1000 + i) + " ";
+    data->DtcDetails[0] = "<u>User defined description:</u>" + line + "\r<u>Software description:</u><b>end</b>";
+    const RptDocument& document = Build(Config(1), {data});
+    ExpectTidy(document);
+    ASSERT_GE(document.pages.size(), 2u);
+    std::string all;
+    for (std::size_t page = 0; page < document.pages.size(); ++page)
+        all += PageText(document, page);
+    for (int i = 0; i < 600; ++i) {
+        const std::string word = "word" + std::to_string(1000 + i);
+        EXPECT_NE(all.find(word), std::string::npos) << word;
+        EXPECT_EQ(all.find(word), all.rfind(word)) << word;
+    }
+    EXPECT_LT(all.find("word1599"), all.find("Software description:"));
+}
+
+// The test tables' captions and units, in each of the thirteen tables, stand whole in their columns, which end
+// at the printable width; the description gives them the room and its rows grow with its lines.
+TEST_F(ReportPages, TheTablesHoldTheirCaptionsAndUnitsInEveryLanguage) {
+    std::set<std::int32_t> unitIds;
+    for (const ParamClass kind : {ParamClass::O2TestId, ParamClass::OnBoardTestId, ParamClass::UnitAndScaling})
+        for (std::uint32_t index = 0; index < PARAM_Count(PARAM_StandardTable, kind); ++index)
+            if (const std::int32_t unit = PARAM_UnitTextId(kind, index); unit > 0 && unit != 694)
+                unitIds.insert(unit);
+    ASSERT_GT(unitIds.size(), 10u);
+    for (const char* code : {"en", "fr", "sv", "da", "nl", "no", "de", "es", "it", "fi", "pt", "pl", "ru"}) {
+        SCOPED_TRACE(code);
+        TR_ForceLanguageTable(code);
+        ASSERT_EQ(TR_GetText(0), code);
+        StringList expected;
+        const RptDocument& document = Build(Config(2), TablesInTheCurrentLanguage(unitIds, expected));
+        ExpectTidy(document);
+
+        // In the layout: each caption and unit on one line of its column.
+        const std::set<std::string> tables{"DetailData1", "MasterEcu1Mode6", "MasterData5"};
+        const std::set<std::string> whole(expected.begin(), expected.end());
+        std::size_t cells = 0;
+        for (const auto& page : document.pages)
+            for (const RptItem& item : page) {
+                if (tables.contains(item.band) && whole.contains(UTL_Trim(PlainText(item.html)))) {
+                    ++cells;
+                    EXPECT_LT(item.textHeight, 5.0) << PlainText(item.html) << " is cut or wrapped";
+                }
+            }
+        EXPECT_GE(cells, expected.size());
+        // In the PDF: every word of every caption and unit among the words pdftotext reads.
+        std::set<std::string> words;
+        for (const std::string& page : ExportedPages(document))
+            for (const std::string& word : Words(page))
+                words.insert(word);
+        for (const std::string& text : expected)
+            for (const std::string& word : Words(text))
+                EXPECT_TRUE(words.contains(word)) << "\"" << word << "\" of \"" << text << "\"";
+    }
+    TR_SetLanguage("en");
+}
+
+// A heading never ends a page: it goes over with its first rows, a test table's with its captions and first
+// result, a sensor's title with its first test rows, an ECU's title with its first section, wherever the sections
+// before it happen to end.
+TEST_F(ReportPages, AHeadingGoesToTheNextPageWithItsFirstRows) {
+    // A heading, and the rows of the bands that must follow it on its page.
+    const std::map<std::string, std::map<std::string, std::size_t>> keeps{
+        {"HeaderDtc", {{"MasterDataDtc", 1}}},
+        {"HeaderPendingDtc1", {{"MasterDataPendingDtc", 1}}},
+        {"HeaderO2S1", {{"MasterDataO2SName1", 1}, {"DetailData1", 2}}},
+        {"MasterDataO2SName1", {{"DetailData1", 2}}},
+        {"HeaderMode6Ecu1", {{"MasterEcu1Mode6", 2}}},
+        {"MasterDataDiagEcu2", {{"HeaderStatus2", 1}, {"MasterDataStatus2", 1}}},
+    };
+    std::size_t opened = 0;
+    // Codes move what follows by about 25 mm each, service-06 rows by 7 mm.
+    for (int run = 0; run < 40; ++run) {
+        const int codes = 1 + run / 4, results = 3 + run % 4;
+        SCOPED_TRACE(std::to_string(codes) + " codes, " + std::to_string(results) + " results");
+        const RptDocument& document = Build(
+            Config(2), {EcuData("Calculator 1: Engine", codes, 2, results), EcuData("Calculator 2: Gearbox", 1, 0, 0)});
+        ExpectTidy(document);
+        for (std::size_t p = 0; p < document.pages.size(); ++p) {
+            const auto& page = document.pages[p];
+            for (std::size_t i = 0; i < page.size(); ++i) {
+                const auto keep = keeps.find(page[i].band);
+                if (keep == keeps.end() || (i > 0 && page[i - 1].band == page[i].band))
+                    continue;
+                // The rows (distinct tops) of each band after it on its page, up to its next appearance.
+                std::map<std::string, std::set<double>> rows;
+                std::size_t j = i + 1;
+                while (j < page.size() && page[j].band == page[i].band)
+                    ++j;
+                for (; j < page.size() && page[j].band != page[i].band; ++j)
+                    rows[page[j].band].insert(page[j].rect.top());
+                for (const auto& [band, count] : keep->second)
+                    EXPECT_GE(rows[band].size(), count) << page[i].band << " on page " << p + 1 << ", " << band;
+                opened += p > 0 && page[i].rect.top() < 30;
+            }
+        }
+    }
+    EXPECT_GT(opened, 0u); // some heading did open a page
+}
+
+// An owner's name and an engine text too long for their boxes are shortened there, on one line.
+TEST_F(ReportPages, LongVehicleFieldsStayInTheirBoxes) {
+    TReportConfig config = Config(1);
+    config.Owner = "Établissements Fenwick-Tarnwick et Compagnie, Société Anonyme à Capital Variable";
+    config.Immat = "TW-482-KX";
+    config.Motor = "1.6 litre four-cylinder sixteen-valve petrol engine with variable valve timing (120 Hp)";
+    const RptDocument& document = Build(config, {EcuData("Calculator 1: Engine", 1, 0, 0)});
+    ExpectTidy(document);
+    const auto vehicle = ItemsOf(document, "MasterVehicleInfo");
+    const auto field = [&](const std::string& start) -> const RptItem* {
+        for (const RptItem* item : vehicle)
+            if (PlainText(item->html).starts_with(start))
+                return item;
+        return nullptr;
+    };
+    for (const char* label : {"Owner: ", "Engine: "}) {
+        SCOPED_TRACE(label);
+        const RptItem* item = field(label);
+        ASSERT_NE(item, nullptr);
+        EXPECT_THAT(PlainText(item->html), testing::EndsWith("…"));
+        EXPECT_LT(item->textHeight, 5.0); // one line
+    }
+    EXPECT_THAT(PlainText(field("Owner: ")->html), StartsWith("Owner: Établissements Fenwick-Tarnwick"));
+    EXPECT_LE(field("Owner: ")->rect.right(), field("Registration: ")->rect.left());
+    EXPECT_EQ(PlainText(field("Registration: ")->html), "Registration: TW-482-KX");
+    const std::string page = ExportedPages(document).front();
+    EXPECT_THAT(page, HasSubstr("Registration: TW-482-KX"));
+    EXPECT_THAT(page, HasSubstr("Owner: Établissements Fenwick-Tarnwick"));
+}
+
+// The pages of a long report in English, German, Spanish and Russian as pictures, to look at.
+TEST_F(ReportPages, Screenshot) {
+    const QString folder = qEnvironmentVariable("QUENVAR_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP();
+    std::set<std::int32_t> unitIds;
+    for (std::uint32_t index = 0; index < PARAM_Count(PARAM_StandardTable, ParamClass::UnitAndScaling); ++index)
+        unitIds.insert(PARAM_UnitTextId(ParamClass::UnitAndScaling, index));
+    for (const char* code : {"en", "de", "es", "ru"}) {
+        TR_ForceLanguageTable(code);
+        StringList expected;
+        auto ecus = TablesInTheCurrentLanguage(unitIds, expected);
+        std::string details = "<b>" + TR_GetText(150) + "</b>\r<u>" + TR_GetText(151) + "\r</u>";
+        for (int i = 1; i <= 90; ++i)
+            details += "O-" + std::to_string(100 + i) + "-0  Value " + std::to_string(i) + "     " +
+                       std::to_string(850 + i) + " rpm\r\n";
+        ecus[0]->DtcDetails[0] = details;
+        TReportConfig config = Config(2);
+        config.Owner = "Établissements Fenwick-Tarnwick et Compagnie, Société Anonyme à Capital Variable";
+        config.Immat = "TW-482-KX";
+        config.Motor = "1.6 litre four-cylinder sixteen-valve petrol engine with variable valve timing (120 Hp)";
+        const std::string pdf = (folder + "/report-" + code + ".pdf").toStdString();
+        ASSERT_TRUE(RPT_ExportPdf(Build(config, ecus), pdf, "Report"));
+        QProcess::execute("pdftoppm", {"-r", "80", "-png", QString::fromStdString(pdf), folder + "/report-" + code});
+    }
+    TR_SetLanguage("en");
+}
+
 // The logo is drawn when it can be read; a file that is no picture leaves its place empty.
 TEST_F(ReportPages, TheLogoIsLeftOutWhenItCannotBeRead) {
     QImage logo(40, 20, QImage::Format_RGB32);
@@ -176,6 +508,31 @@ TEST_F(ReportPages, TheLogoIsLeftOutWhenItCannotBeRead) {
         EXPECT_EQ(drawn, c.drawn);
         EXPECT_THAT(PageText(document, 0), HasSubstr("Ms Ada Fenwick"));
     }
+}
+
+// The sensor captions of the layout pictures, as the resource library holds them: German writes its nouns with a
+// capital, the other languages go on in lower case after the comma.
+using O2LayoutPictures = CoreFixture;
+
+TEST_F(O2LayoutPictures, SensorCaptionsAreWrittenAsEachLanguageWritesThem) {
+    const QString library = QString::fromStdString(UTL_PathJoin(SYS_GetAppFolder(), "Quenvar.rcc"));
+    ASSERT_TRUE(QResource::registerResource(library));
+    const struct {
+        const char* picture;
+        const char* caption;
+    } cases[] = {{"RC_02S_01_DE", ">Bank 1, Sonde 1<"},  {"RC_02S_03_DE", ">Bank 1, Sonde 2<"},
+                 {"RC_02S_33_DE", ">Bank 2, Sonde 2<"},  {"RC_02S_01_FR", ">Banc 1, sonde 1<"},
+                 {"RC_02S_33_EN", ">Bank 2, sensor 2<"}, {"RC_02S_03_FI", ">Lohko 1, anturi 2<"}};
+    for (const auto& [picture, caption] : cases) {
+        QFile file(QString(":/library/") + picture);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << picture;
+        const std::string svg = file.readAll().toStdString();
+        EXPECT_THAT(svg, HasSubstr(caption)) << picture;
+        if (std::string(picture).ends_with("_DE")) {
+            EXPECT_THAT(svg, Not(HasSubstr(", sonde"))) << picture;
+        }
+    }
+    QResource::unregisterResource(library);
 }
 
 struct DataSets : CoreFixture {

@@ -1,6 +1,7 @@
 // The report from the main window's entry to the exported PDF, against the simulated adapter.
 #include "core/scheduler.h"
 #include "core/settings_store.h"
+#include "pdf_text.h"
 #include "platform/ini_file.h"
 #include "report/FRM_ReportEcus.h"
 #include "report/FRM_ReportFtcs.h"
@@ -29,15 +30,6 @@ StringList Rows(const QTreeWidget* list) {
         rows.push_back((item->checkState(0) == Qt::Checked ? "[x] " : "[ ] ") + item->text(1).toStdString());
     }
     return rows;
-}
-
-// The text of a PDF, as pdftotext reads it, with its pages separated by form feeds.
-std::string PdfText(const std::string& path) {
-    QProcess reader;
-    reader.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
-    if (!reader.waitForFinished(30'000))
-        return "";
-    return reader.readAllStandardOutput().toStdString();
 }
 
 struct ReportOnTheSimulation : AppFixture {

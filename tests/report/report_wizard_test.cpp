@@ -106,6 +106,26 @@ TEST_F(Wizard, TheVehiclePageTakesTheVinOfTheRegistryAndKeepsWhatWasTyped) {
     EXPECT_FALSE(vehicle.isVisible());
 }
 
+// Each page opens over the middle of the main window, the vehicle page the first time as well.
+TEST_F(Wizard, ThePagesOpenCentredOnTheMainWindow) {
+    Register({0x7E8, 0x7E9});
+    form->setGeometry(140, 90, 1000, 760);
+    const QPoint middle = form->frameGeometry().center();
+    const auto expectCentred = [&](const QDialog& page) {
+        SCOPED_TRACE(page.objectName().toStdString());
+        ASSERT_TRUE(page.isVisible());
+        EXPECT_LE((page.frameGeometry().center() - middle).manhattanLength(), 2)
+            << page.x() << "," << page.y() << " " << page.width() << "x" << page.height();
+    };
+    TFReportVehicle& vehicle = OpenVehiclePage();
+    expectCentred(vehicle);
+    EXPECT_LT(vehicle.width(), 640); // its own size, not a window's default
+    vehicle.BNext->click();
+    expectCentred(*RPT_EcusPage());
+    RPT_EcusPage()->BNext->click();
+    expectCentred(*RPT_FtcsPage());
+}
+
 TEST_F(Wizard, TheEcuPageTakesOneToThreeEcusInTheirOrder) {
     Register({0x7E8, 0x7E9, 0x7EA, 0x7EB});
     OpenVehiclePage().BNext->click();
