@@ -342,13 +342,45 @@ TEST_F(PidChooser, TheSearchNarrowsTheListAndTheChoiceGoesToItsCurve) {
     EXPECT_EQ(CHT_ChooserText(1), "O-5C-0 Température d'huile");
     EXPECT_EQ(CHT_ChooserText(0), "Disabled");
 
-    // Reopened: a fresh search, and nothing chosen changes nothing.
+    // Reopened: a fresh search with nothing chosen, so Select cannot be pressed; Cancel changes nothing.
     FChart->SBPIDWay[3]->click();
     EXPECT_EQ(FPIDSelect->ESearch->text(), "");
+    EXPECT_FALSE(FPIDSelect->BSelect->isEnabled());
     const int before = CHT_ChooserIndex(3);
-    FPIDSelect->BSelect->click();
+    FPIDSelect->BCancel->click();
     EXPECT_FALSE(FPIDSelect->isVisible());
     EXPECT_EQ(CHT_ChooserIndex(3), before);
+}
+
+// A search that leaves matches offers the first of them, so Select or Return never closes having set nothing; one
+// that leaves none keeps Select disabled.
+TEST_F(PidChooser, ASearchSelectsItsFirstMatchOrDisablesSelect) {
+    const struct {
+        const char* search;
+        const char* selected; // "" for none
+    } cases[] = {
+        {"", ""},
+        {"temp", "O-05-0 Engine coolant temperature"},
+        {"ÉRATURE D'", "O-5C-0 Température d'huile"},
+        {"speed", "O-0C-0 Engine speed"},
+        {"no such sensor", ""},
+    };
+    FChart->SBPIDWay[2]->click();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        FPIDSelect->ESearch->setText(QString::fromUtf8(c.search));
+        const QList<QListWidgetItem*> selected = FPIDSelect->LBPID->selectedItems();
+        EXPECT_EQ(selected.isEmpty() ? std::string() : selected.front()->text().toStdString(), c.selected);
+        EXPECT_EQ(FPIDSelect->BSelect->isEnabled(), *c.selected != 0);
+    }
+    // A click on an entry enables Select again; the first match is what Select hands over.
+    FPIDSelect->ESearch->clear();
+    FPIDSelect->LBPID->item(3)->setSelected(true);
+    EXPECT_TRUE(FPIDSelect->BSelect->isEnabled());
+    FPIDSelect->ESearch->setText("speed");
+    FPIDSelect->BSelect->click();
+    EXPECT_FALSE(FPIDSelect->isVisible());
+    EXPECT_EQ(CHT_ChooserText(2), "O-0C-0 Engine speed");
 }
 
 } // namespace
