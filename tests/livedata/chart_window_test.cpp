@@ -1,6 +1,7 @@
 #include "chart_fixture.h"
 
 #include "core/settings_file.h"
+#include "lang/language_table.h"
 #include "ui/FRM_Main.h"
 
 #include <QApplication>
@@ -465,6 +466,25 @@ TEST_F(CutTexts, TheChartsSmallWindowsShowTheirTextsWholeInEveryLanguage) {
         FChartInfo->BBClose->click();
         FChart->hide();
     }
+}
+
+// Russian is not offered in the language list, but its names are the longest: the chooser fits them too.
+TEST_F(CutTexts, ThePidChooserFitsRussianNames) {
+    FChart->show();
+    CHT_ChooserClear(0);
+    for (std::uint32_t index = 0; index < PARAM_Count(PARAM_StandardTable, ParamClass::CurrentData); ++index)
+        CHT_ChooserAdd(0, PARAM_Key(ParamClass::CurrentData, index) + ' ' +
+                              (*LANG_TableRU.texts)[PARAM_TextId(ParamClass::CurrentData, index)]);
+    FChart->SBPIDWay[0]->click();
+    const QListWidget* list = FPIDSelect->LBPID;
+    ASSERT_GT(list->count(), 50);
+    const bool screenWide = FPIDSelect->width() >= FChart->screen()->availableGeometry().width();
+    for (int row = 0; row < list->count(); ++row) {
+        const QString text = list->item(row)->text();
+        EXPECT_TRUE(screenWide || list->fontMetrics().horizontalAdvance(text) <= list->viewport()->width() - 5)
+            << text.toStdString();
+    }
+    EXPECT_GT(FPIDSelect->width(), 363);
 }
 
 } // namespace
