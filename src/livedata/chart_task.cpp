@@ -553,6 +553,11 @@ SM_Result RequestEnded() {
     return task.resultClosed ? SM_Done : SM_Stay;
 }
 
+SM_Result PausedRequestEnded() {
+    task.requestOut = false;
+    return SM_Stay;
+}
+
 SM_Result ResultClosed() {
     task.resultClosed = true;
     task.closedAt = TMR_NowSeconds();
@@ -719,8 +724,8 @@ const SM_Table ChartTable{
               {CombinedNext, RequestAllSlots, AllAwaited},
               {EV_ChartStop, StopRun, ResultShown},
               {EV_ChartStart, Resume, Paused},
-              {EV_RawDone, [] { return RequestEnded(), SM_Result{SM_Stay}; }, Paused},
-              {EV_RawFailed, [] { return RequestEnded(), SM_Result{SM_Stay}; }, Paused},
+              {EV_RawDone, PausedRequestEnded, Paused},
+              {EV_RawFailed, PausedRequestEnded, Paused},
               {SM_Any, SM_ActionStay, Paused}}},
     {ResultShown, {{SM_Entry, ShowResultOnce},
                    {EV_ChartResultClosed, ResultClosed, HeaderRestored},
