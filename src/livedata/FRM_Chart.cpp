@@ -39,6 +39,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 TFChart* FChart = nullptr;
 
 namespace {
@@ -383,6 +386,11 @@ void TFChart::BuildControls() {
         StatusPanels[panel]->setFrameShadow(QFrame::Sunken);
         SBChart->addWidget(StatusPanels[panel]);
     }
+    StatusNote = PLT_Named<QLabel>("SBChartNote");
+    StatusNote->setFrameShape(QFrame::Panel);
+    StatusNote->setFrameShadow(QFrame::Sunken);
+    StatusNote->hide();
+    SBChart->addPermanentWidget(StatusNote);
 
     // The window may be made narrower than its controls, which are then cut at the right, as the ways are.
     for (QWidget* band : std::initializer_list<QWidget*>{Panel1, PCChart, SBChart})
@@ -630,7 +638,9 @@ void TFChart::FormResize() {
     const QString widestCycle = " 999 " + Text(710) + "  (" + Text(43) + " 999)";
     const int cycle = std::max(110, cyclePanel->fontMetrics().horizontalAdvance(widestCycle) + cyclePanel->width() -
                                         cyclePanel->contentsRect().width() + 4);
-    const int wayPanel = (w - 110 - cycle) / 4;
+    // A note shown takes its whole text from the way panels.
+    const int note = !StatusNote || StatusNote->text().isEmpty() ? 0 : StatusNote->sizeHint().width() + 4;
+    const int wayPanel = (w - 110 - cycle - note) / 4;
     const int widths[8] = {90, cycle, wayPanel, wayPanel, wayPanel, wayPanel, 0, 0};
     for (int panel = 0; panel < 8; ++panel) {
         static_cast<StatusPanel*>(StatusPanels[panel])->SetWidth(std::max(widths[panel], 0));
@@ -866,6 +876,10 @@ void CHT_ScrollTimeAxis(float time) {
     if (!FChart)
         return;
     ChartPlot& chart = *FChart->Chart;
+    // Times come from files too: held to what a recording can reach, the casts below are always defined.
+    if (std::isnan(time))
+        return;
+    time = std::clamp(time, -CHT_MaxRecordSeconds, CHT_MaxRecordSeconds);
     const auto hi = static_cast<double>(static_cast<std::int64_t>(time + 1));
     const auto lo = static_cast<double>(static_cast<std::int64_t>(time - static_cast<float>(chartDuration)));
     const double minimum = lo >= 1 ? lo : 0;
@@ -954,6 +968,14 @@ void CHT_ShowTimeText(const std::string& text) {
 void CHT_ShowCycleText(const std::string& text) {
     if (FChart)
         FChart->StatusPanels[1]->setText(ToQt(text));
+}
+
+void CHT_ShowStatusNote(const std::string& text) {
+    if (!FChart)
+        return;
+    FChart->StatusNote->setText(ToQt(text));
+    FChart->StatusNote->setVisible(!text.empty());
+    FChart->FormResize();
 }
 
 void CHT_ChooserClear(std::uint8_t chooser) {

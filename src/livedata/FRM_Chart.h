@@ -108,6 +108,8 @@ public:
     ChartPlot* Chart;
     QStatusBar* SBChart;
     std::array<QLabel*, 8> StatusPanels{};
+    // A note on the run, right of the panels; hidden while empty.
+    QLabel* StatusNote = nullptr;
 
 protected:
     void done(int result) override;
@@ -132,6 +134,9 @@ extern TFChart* FChart;
 // with it.
 void CHT_CreateWindows();
 
+// The longest time a chart record can hold, in seconds; a replayed time beyond it is a bad line.
+inline constexpr float CHT_MaxRecordSeconds = 1e9F;
+
 // The visible span of the time axis, in seconds.
 std::int32_t CHT_ChartDuration();
 
@@ -149,6 +154,8 @@ std::uint32_t CHT_MarkCount();
 void CHT_SetWayText(std::uint8_t way, const std::string& text); // way 1 to 6
 void CHT_ShowTimeText(const std::string& text);
 void CHT_ShowCycleText(const std::string& text);
+// Said once in a run (how the car is asked); the empty text hides it.
+void CHT_ShowStatusNote(const std::string& text);
 
 // Choosers by number: 0 to 5 the way PID choosers, then the numbers above.
 void CHT_ChooserClear(std::uint8_t chooser);

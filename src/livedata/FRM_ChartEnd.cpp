@@ -20,9 +20,14 @@
 #include <QShowEvent>
 #include <QTableWidget>
 
+#include <algorithm>
+
 TFChartInfo* FChartInfo = nullptr;
 
 namespace {
+
+constexpr int DesignWidth = 313;
+constexpr int DesignHeight = 246;
 
 QString Text(std::int32_t id) {
     return ToQt(TR_GetText(id));
@@ -65,7 +70,7 @@ TFChartInfo::TFChartInfo(QWidget* owner)
     QFont font = this->font();
     font.setPixelSize(11);
     setFont(font);
-    setFixedSize(313, 246);
+    setFixedSize(DesignWidth, DesignHeight);
     PLT_SetBold(LChartStats);
     LChartStats->move(26, 16);
     BBSaveRecord->setGeometry(72, 165, 153, 25);
@@ -100,12 +105,6 @@ void TFChartInfo::showEvent(QShowEvent* event) {
 }
 
 void TFChartInfo::FormShow() {
-    if (parentWidget()) {
-        const QRect owner = parentWidget()->frameGeometry();
-        move(owner.center() - rect().center());
-    }
-    SGStatsChart->setColumnWidth(0, 60);
-    SGStatsChart->setColumnWidth(1, SGStatsChart->width() - 61);
     BBSaveRecord->setText(Text(534)); // "Save as"
     BBSaveRecord->setIcon(RES_LoadGlyph("RC_SAVE_ICON"));
     setWindowTitle(Text(605)); // "End of recording"
@@ -134,6 +133,34 @@ void TFChartInfo::FormShow() {
                                        " " + UTL_FormatFloat("0.00", stats.Max)
                                  : TR_GetText(16)); // "Min", "Max", "Not active"
     }
+    FitToTexts();
+    if (parentWidget()) {
+        const QRect owner = parentWidget()->frameGeometry();
+        move(owner.center() - rect().center());
+    }
+}
+
+// The columns keep their design widths (60, and the rest of the grid's 265) unless a text needs more, as
+// "Длительность" does; the grid, the window and its buttons follow.
+void TFChartInfo::FitToTexts() {
+    constexpr int DesignGrid = 265;
+    constexpr int CellMargins = 8;
+    int widths[2] = {60, DesignGrid - 61};
+    const QFontMetrics metrics(SGStatsChart->font());
+    for (int row = 0; row < SGStatsChart->rowCount(); ++row) {
+        for (int column = 0; column < 2; ++column) {
+            if (const QTableWidgetItem* item = SGStatsChart->item(row, column))
+                widths[column] = std::max(widths[column], metrics.horizontalAdvance(item->text()) + CellMargins);
+        }
+    }
+    SGStatsChart->setColumnWidth(0, widths[0]);
+    SGStatsChart->setColumnWidth(1, widths[1]);
+    const int grid = widths[0] + widths[1] + 1;
+    SGStatsChart->resize(grid, SGStatsChart->height());
+    const int width = std::max(DesignWidth, SGStatsChart->x() + grid + 24);
+    setFixedSize(width, DesignHeight);
+    for (QPushButton* button : {BBSaveRecord, BBClose})
+        button->move((width - button->width()) / 2, button->y());
 }
 
 // However the window is left, the task hears of it: a press of either button has told it already.

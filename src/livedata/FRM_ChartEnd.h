@@ -28,6 +28,8 @@ protected:
     void done(int result) override;
 
 private:
+    void FitToTexts();
+
     // The press that closes the window has posted the event already.
     bool posted = false;
 };

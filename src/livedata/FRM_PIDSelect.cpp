@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 TFPIDSelect* FPIDSelect = nullptr;
@@ -21,6 +23,7 @@ namespace {
 constexpr std::uint32_t Green = 0x008000;
 constexpr std::uint32_t LightBlue = 0xF0CAA6;
 constexpr std::uint32_t White = 0xFFFFFF;
+constexpr int DesignWidth = 363;
 
 // Odd rows light blue, even ones white, the selected one green.
 class EntryPainter : public QStyledItemDelegate {
@@ -60,7 +63,7 @@ TFPIDSelect::TFPIDSelect(QWidget* owner)
     QFont tahoma("Tahoma");
     tahoma.setPointSize(8);
     setFont(tahoma);
-    resize(363, 427);
+    resize(DesignWidth, 427);
     setWindowTitle(ToQt(TR_GetText(608)));   // "Select a sensor to record"
     BCancel->setText(ToQt(TR_GetText(34)));  // "Cancel"
     BSelect->setText(ToQt(TR_GetText(609))); // "Select"
@@ -84,6 +87,10 @@ TFPIDSelect::TFPIDSelect(QWidget* owner)
     connect(LBPID, &QListWidget::itemDoubleClicked, this, &TFPIDSelect::LBPIDDblClick);
     connect(BSelect, &QPushButton::clicked, this, &TFPIDSelect::BSelectClick);
     connect(BCancel, &QPushButton::clicked, this, &TFPIDSelect::BCancelClick);
+    // Select hands over the selected entry, so without one it cannot be pressed.
+    connect(LBPID, &QListWidget::itemSelectionChanged, this,
+            [this] { BSelect->setEnabled(!LBPID->selectedItems().isEmpty()); });
+    BSelect->setEnabled(false);
 }
 
 TFPIDSelect::~TFPIDSelect() {
@@ -107,7 +114,7 @@ void TFPIDSelect::FormShow() {
     const FormBounds chart = CHT_ChartFormBounds();
     // The bounds are outer ones: the frame is taken to be as high as the chart window's.
     const int frame = FChart ? FChart->frameGeometry().height() - FChart->height() : 0;
-    resize(width(), std::max(chart.Height - 150 - frame, 100));
+    resize(WidthForEntries(), std::max(chart.Height - 150 - frame, 100));
     LBPID->setFixedHeight(std::max(height() - PSearch->height() - 70, 0));
     move(chart.Left + (chart.Width - frameGeometry().width()) / 2, chart.Top + (chart.Height - height() - frame) / 2);
     const QSignalBlocker quiet(ESearch);
@@ -115,6 +122,24 @@ void TFPIDSelect::FormShow() {
     SYS_SetCueBanner(ESearch, TR_GetText(11) + "..."); // "Search"
     ESearchChange();
     FormResize();
+}
+
+// The design width, or what the longest entry needs to be read whole (long Spanish and Russian names), as far as
+// the screen allows.
+int TFPIDSelect::WidthForEntries() const {
+    int widest = 0;
+    if (FChart) {
+        const QFontMetrics metrics(LBPID->font());
+        const QComboBox* source = FChart->CBPids[0];
+        for (int item = 0; item < source->count(); ++item)
+            widest = std::max(widest, metrics.horizontalAdvance(source->itemText(item)));
+    }
+    // The entry's indent of 5, the list's frame and a vertical scroll bar, and a little air.
+    const int needed = widest + 5 + 2 * LBPID->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    int width = std::max(DesignWidth, needed);
+    if (const QScreen* screen = FChart ? FChart->screen() : this->screen())
+        width = std::min(width, std::max(DesignWidth, screen->availableGeometry().width()));
+    return width;
 }
 
 void TFPIDSelect::resizeEvent(QResizeEvent* event) {
@@ -148,6 +173,10 @@ void TFPIDSelect::ESearchChange() {
             LBPID->addItem(entry);
         }
     }
+    // A search that leaves matches offers the first, so that Select or a double click takes it.
+    if (!search.isEmpty() && LBPID->count() > 0)
+        LBPID->setCurrentRow(0);
+    BSelect->setEnabled(!LBPID->selectedItems().isEmpty());
 }
 
 void TFPIDSelect::LBPIDDblClick() {

@@ -32,6 +32,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int WidthForEntries() const;
 };
 
 extern TFPIDSelect* FPIDSelect;

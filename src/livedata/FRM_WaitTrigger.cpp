@@ -9,12 +9,16 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 TFTriggerWait* FTriggerWait = nullptr;
 
 namespace {
 
 constexpr int ClientWidth = 415;
 constexpr int ClientHeight = 170;
+// Room on either side of the widest label.
+constexpr int Margin = 20;
 
 QLabel* NewLabel(const char* name, QWidget* parent, int top, std::uint32_t color) {
     auto* label = PLT_Named<QLabel>(name);
@@ -29,13 +33,30 @@ QLabel* NewLabel(const char* name, QWidget* parent, int top, std::uint32_t color
 }
 
 void Centre(QWidget* control) {
-    control->adjustSize();
-    control->move((ClientWidth - control->width()) / 2, control->y());
+    control->move((control->parentWidget()->width() - control->width()) / 2, control->y());
+}
+
+// The window takes the width of its widest text, never less than its design width, and keeps its centre where it
+// was, so that a long parameter name and the threshold after it are read whole.
+void FitToTexts(TFTriggerWait& window) {
+    int width = ClientWidth;
+    for (QLabel* label : {window.LText, window.LCondition, window.LCurrValue}) {
+        label->adjustSize();
+        width = std::max(width, label->width() + 2 * Margin);
+    }
+    const int grown = width - window.width();
+    if (grown != 0) {
+        window.setFixedSize(width, ClientHeight);
+        window.move(window.x() - grown / 2, window.y());
+    }
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{window.LText, window.LCondition, window.LCurrValue, window.BCancel})
+        Centre(control);
 }
 
 void PutText(QLabel* label, const std::string& text) {
     label->setText(ToQt(text));
-    Centre(label);
+    FitToTexts(*FTriggerWait);
 }
 
 } // namespace
@@ -62,9 +83,9 @@ TFTriggerWait::~TFTriggerWait() {
 
 void TFTriggerWait::FormCreate() {
     setWindowTitle(ToQt(TR_GetText(602)));  // "Triggers waiting"
-    PutText(LText, TR_GetText(603));        // "Waiting for start trigger condition"
+    LText->setText(ToQt(TR_GetText(603)));  // "Waiting for start trigger condition"
     BCancel->setText(ToQt(TR_GetText(34))); // "Cancel"
-    BCancel->move((ClientWidth - BCancel->width()) / 2, BCancel->y());
+    FitToTexts(*this);
 }
 
 void TFTriggerWait::BCancelClick() {

@@ -131,8 +131,9 @@ bool ParseDataLine(std::string_view line) {
         return true;
     const std::size_t series = std::min<std::size_t>(n, CHT_SlotCount);
     // Every field is read before anything is kept, so that a bad one leaves no half sample behind.
+    // A time no recording can reach ("1e19") is a bad line, never a sample.
     const std::optional<FloatWithDecimals> t = Number(CHT_RecordField(line, 0));
-    if (!t)
+    if (!t || t->value < 0 || t->value > CHT_MaxRecordSeconds)
         return false;
     std::array<FloatWithDecimals, CHT_SlotCount> values{};
     for (std::size_t j = 0; j < series; ++j) {

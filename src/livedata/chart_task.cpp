@@ -53,6 +53,14 @@ enum : std::uint8_t {
     SignalResultShown = 14,
 };
 
+// What the combined request has shown in this run. Many clone adapters and some units answer "NO DATA" to a
+// request for several PIDs although they answer each PID alone; such a run goes on one PID at a time.
+enum class CombinedAnswer : std::uint8_t {
+    Untried,  // no combined request answered yet
+    Answered, // a combined request was answered: a later failure is only a failure
+    Refused,  // refused where a single request was answered: one PID at a time for the rest of the run
+};
+
 struct SlotStats {
     float minimum = 0;
     float maximum = 0;
@@ -75,6 +83,16 @@ struct Task {
     std::array<SlotStats, CHT_SlotCount> stats{};
     ChtTrigger startTrigger;
     ChtTrigger stopTrigger;
+    CombinedAnswer combined = CombinedAnswer::Untried;
+    // A single request is in flight to learn whether the car answers one PID where it refused the combined request.
+    bool probing = false;
+    // Samples were handed to the window since its last draw; the one that stops a run is drawn too.
+    bool undrawn = false;
+    // A request of the run has not ended yet. A run stopped with one out waits for its end before the functional
+    // header is put back: the link takes one request at a time, and a header sent meanwhile would be lost.
+    bool requestOut = false;
+    bool resultClosed = false;
+    double closedAt = 0;
     // The CAN-signal mode.
     float frameTimeOffset = 0;
     bool firstSignalSample = true;
@@ -148,9 +166,9 @@ std::uint8_t UsedSlotCount(const Slots& slots) {
 }
 
 bool UseCombinedRequest() {
-    return OBD_IsCan() && std::ranges::none_of(task.slots, [](std::int32_t s) {
-               return s != CHT_NoSlot && Index(s) >= CHT_FirstManufacturerIndex;
-           });
+    return OBD_IsCan() && task.combined != CombinedAnswer::Refused &&
+           std::ranges::none_of(
+               task.slots, [](std::int32_t s) { return s != CHT_NoSlot && Index(s) >= CHT_FirstManufacturerIndex; });
 }
 
 SM_Result NextRequestKind() {
@@ -200,6 +218,7 @@ std::string RequestText(std::uint32_t index) {
 }
 
 void RequestParameter(std::uint32_t index) {
+    task.requestOut = true;
     OBD_RawRequest({PARAM_RequestHeader(CurrentData, index), OBD_Protocol()}, RequestText(index));
 }
 
@@ -251,6 +270,7 @@ void CountSample(const std::vector<std::pair<std::uint8_t, std::string>>& answer
         UpdateSlotStats(slot, task.values[slot].value);
         CHT_PostSample(slot, static_cast<float>(t), task.values[slot].value);
     }
+    task.undrawn = true;
     CHT_WriteRecordLine(static_cast<float>(t), task.slots, task.values);
 }
 
@@ -279,6 +299,10 @@ SM_Result ListPids() {
     }
     for (std::uint32_t index = PARAM_FirstComputedIndex; index < PARAM_Count(PARAM_ComputedTable, CurrentData);
          ++index) {
+        if (PARAM_IsAvailable(index, header, CurrentData))
+            add(index);
+    }
+    for (std::uint32_t index = CHT_FirstManufacturerIndex; index < PARAM_Count(PARAM_MakeTable, CurrentData); ++index) {
         if (PARAM_IsAvailable(index, header, CurrentData))
             add(index);
     }
@@ -315,9 +339,15 @@ SM_Result StartRun() {
 
     CHT_ClearChart();
     ShowZeroTimes();
+    CHT_ShowStatusNote("");
     PARAM_ResetComputed();
     SetLogCategories(false);
     task.slots = chosen;
+    task.combined = CombinedAnswer::Untried;
+    task.probing = false;
+    // The run's clock, so that nothing of an earlier run is counted while the start trigger is awaited.
+    StartClock();
+    ResetSlotStats();
     for (std::uint8_t way = 1; way <= CHT_SlotCount; ++way)
         CHT_SetWayText(way, "");
     const auto axisTitle = [](std::int32_t slot) {
@@ -353,6 +383,7 @@ SM_Result TriggerWaitTick() {
 }
 
 SM_Result OnTriggerReply() {
+    task.requestOut = false;
     const std::uint32_t p = Index(task.startTrigger.parameter);
     const auto reply = PositiveReply(PARAM_RequestService(CurrentData, p));
     if (!reply)
@@ -378,23 +409,46 @@ SM_Result RequestSlot() {
     return SM_Done;
 }
 
-SM_Result RequestAllSlots() {
+std::uint8_t FirstPid(std::int32_t slot) {
+    const std::vector<std::uint8_t> pid = PARAM_RequestPid(CurrentData, Index(slot));
+    return pid.empty() ? 0 : pid.front();
+}
+
+std::string CombinedRequestText() {
     std::string request = "01";
     for (const std::int32_t slot : task.slots) {
-        if (slot == CHT_NoSlot)
-            continue;
-        const std::vector<std::uint8_t> pid = PARAM_RequestPid(CurrentData, Index(slot));
-        request += HEX_ByteToChars(pid.empty() ? 0 : pid.front());
+        if (slot != CHT_NoSlot)
+            request += HEX_ByteToChars(FirstPid(slot));
     }
-    OBD_RawRequest({0, OBD_Protocol()}, request);
+    return request;
+}
+
+SM_Result RequestAllSlots() {
+    task.requestOut = true;
+    OBD_RawRequest({0, OBD_Protocol()}, CombinedRequestText());
     return SM_Done;
 }
 
-// One beep; the failed slot is skipped, or the combined request sent again. The run never stops by itself.
+// One beep; the failed slot is skipped, or the combined request sent again. The run never stops by itself. A
+// combined request that has never been answered in this run is first tried as a single request, without a beep: when
+// that one is answered the run goes on one PID at a time.
 SM_Result OnRequestFailed() {
-    SYS_PlayBeep(false);
-    if (UseCombinedRequest())
+    task.requestOut = false;
+    if (std::exchange(task.probing, false)) {
+        // The single request failed too: the combined request stays the choice, and the next try asks another slot.
+        SYS_PlayBeep(false);
+        NextSlot();
+        return CombinedNext;
+    }
+    if (UseCombinedRequest()) {
+        if (task.combined == CombinedAnswer::Untried) {
+            task.probing = true;
+            return RoundRobinNext;
+        }
+        SYS_PlayBeep(false);
         return RequestAllSlots();
+    }
+    SYS_PlayBeep(false);
     NextSlot();
     return RequestSlot();
 }
@@ -402,17 +456,23 @@ SM_Result OnRequestFailed() {
 // During the trigger wait a failure only beeps: the trigger parameter is asked for again on the next tick. Sending
 // an acquisition request here would have its reply taken for the trigger's.
 SM_Result OnTriggerRequestFailed() {
+    task.requestOut = false;
     SYS_PlayBeep(false);
     return SM_Done;
 }
 
 SM_Result OnSlotReply() {
+    task.requestOut = false;
     const std::uint8_t slot = task.cursor;
     const std::uint32_t index = Index(task.slots[slot]);
     const auto reply = PositiveReply(PARAM_RequestService(CurrentData, index));
     if (!reply)
         return EV_RawFailed;
     const std::string text = TakeSlotData(slot, Slice(reply->data, 2 * PARAM_RequestPid(CurrentData, index).size()));
+    if (std::exchange(task.probing, false)) {
+        task.combined = CombinedAnswer::Refused;
+        CHT_ShowStatusNote(CombinedRequestText() + ": " + Text(782)); // "Not supported"
+    }
     const bool stop = CheckStopTrigger();
     CountSample({{slot, text}});
     if (stop)
@@ -421,20 +481,43 @@ SM_Result OnSlotReply() {
     return RequestSlot();
 }
 
+// The slots that a combined reply answers, read by the reply's own PID bytes: a unit answers only the PIDs it
+// supports, in its own order. "0C0C800D32" answers the slots of PIDs 0C (0C80) and 0D (32). Reading stops at a PID
+// that was not asked for, whose length is unknown, or at data cut short.
+std::vector<std::pair<std::uint8_t, std::string>> TakeCombinedData(std::string_view data) {
+    std::vector<std::pair<std::uint8_t, std::string>> answered;
+    std::array<bool, CHT_SlotCount> taken{};
+    std::size_t at = 0;
+    while (at + 2 <= data.size()) {
+        const std::uint8_t pid = HEX_ToByte(data, at);
+        const auto asking = [&](std::int32_t slot) { return slot != CHT_NoSlot && FirstPid(slot) == pid; };
+        const auto first = std::ranges::find_if(task.slots, asking);
+        if (first == task.slots.end())
+            break;
+        const std::size_t length = 2 * std::size_t{PARAM_DataLength(CurrentData, Index(*first))};
+        if (at + 2 + length > data.size())
+            break;
+        const std::string_view pidData = data.substr(at + 2, length);
+        for (std::uint8_t slot = 0; slot < CHT_SlotCount; ++slot) {
+            if (asking(task.slots[slot]) && !std::exchange(taken[slot], true))
+                answered.emplace_back(slot, TakeSlotData(slot, std::string(pidData)));
+        }
+        at += 2 + length;
+    }
+    std::ranges::sort(answered, {}, [](const auto& slot) { return slot.first; });
+    return answered;
+}
+
 SM_Result OnAllSlotsReply() {
+    task.requestOut = false;
     const auto reply = PositiveReply(1);
     if (!reply)
         return EV_RawFailed;
-    std::vector<std::pair<std::uint8_t, std::string>> answered;
-    std::size_t position = 0;
-    std::size_t length = 0;
-    for (std::uint8_t slot = 0; slot < CHT_SlotCount; ++slot) {
-        if (task.slots[slot] == CHT_NoSlot)
-            continue;
-        position += length + 2; // the previous slot's data and this slot's PID byte
-        length = 2 * std::size_t{PARAM_DataLength(CurrentData, Index(task.slots[slot]))};
-        answered.emplace_back(slot, TakeSlotData(slot, Slice(reply->data, position, length)));
-    }
+    const std::vector<std::pair<std::uint8_t, std::string>> answered = TakeCombinedData(reply->data);
+    // A reply that holds none of the asked PIDs is no answer.
+    if (answered.empty())
+        return EV_RawFailed;
+    task.combined = CombinedAnswer::Answered;
     const bool stop = CheckStopTrigger();
     CountSample(answered);
     if (stop)
@@ -449,10 +532,12 @@ SM_Result Pause() {
 
 SM_Result Resume() {
     CHT_SetRunState(1);
+    task.probing = false;
     return NextRequestKind();
 }
 
 SM_Result StopRun() {
+    task.resultClosed = false;
     CHT_SetRunState(2);
     SetLogCategories(true);
     CHT_CloseRecordFile();
@@ -460,6 +545,34 @@ SM_Result StopRun() {
     // However the run ends, a wait for its start trigger ends with it.
     CHT_WaitWindowClose();
     return SM_Done;
+}
+
+// The end of a request that was out when the run stopped or paused; its reply is not used.
+SM_Result RequestEnded() {
+    task.requestOut = false;
+    return task.resultClosed ? SM_Done : SM_Stay;
+}
+
+SM_Result PausedRequestEnded() {
+    task.requestOut = false;
+    return SM_Stay;
+}
+
+SM_Result ResultClosed() {
+    task.resultClosed = true;
+    task.closedAt = TMR_NowSeconds();
+    return task.requestOut ? SM_Stay : SM_Done;
+}
+
+// A request that never ends (a link closed under it) does not hold the chart: after this long, or without a link,
+// the header is put back all the same.
+constexpr double RequestEndLimitSeconds = 10;
+
+SM_Result AwaitRequestEnd() {
+    if (!task.resultClosed)
+        return SM_Stay;
+    const bool givenUp = !OBD_IsConnected() || TMR_NowSeconds() - task.closedAt >= RequestEndLimitSeconds;
+    return givenUp ? SM_Done : SM_Stay;
 }
 
 SM_Result ShowResultOnce() {
@@ -591,6 +704,7 @@ const SM_Table ChartTable{
     {TriggerAgain, {{EV_ChartStop, StopRun, ResultShown}, {SM_Any, SM_ActionDone, TriggerWait}}},
     {SlotAwaited, {{EV_ChartStop, StopRun, ResultShown},
                    {EV_ChartStart, Pause, Paused},
+                   {CombinedNext, RequestAllSlots, AllAwaited},
                    {EV_RawFailed, OnRequestFailed, SlotSent},
                    {EV_RawDone, OnSlotReply, SlotSent},
                    {SM_Any, SM_ActionStay, SlotAwaited}}},
@@ -599,6 +713,7 @@ const SM_Table ChartTable{
                 {SM_Any, SM_ActionDone, SlotAwaited}}},
     {AllAwaited, {{EV_ChartStop, StopRun, ResultShown},
                   {EV_ChartStart, Pause, Paused},
+                  {RoundRobinNext, RequestSlot, SlotAwaited},
                   {EV_RawFailed, OnRequestFailed, AllSent},
                   {EV_RawDone, OnAllSlotsReply, AllSent},
                   {SM_Any, SM_ActionStay, AllAwaited}}},
@@ -609,10 +724,14 @@ const SM_Table ChartTable{
               {CombinedNext, RequestAllSlots, AllAwaited},
               {EV_ChartStop, StopRun, ResultShown},
               {EV_ChartStart, Resume, Paused},
+              {EV_RawDone, PausedRequestEnded, Paused},
+              {EV_RawFailed, PausedRequestEnded, Paused},
               {SM_Any, SM_ActionStay, Paused}}},
     {ResultShown, {{SM_Entry, ShowResultOnce},
-                   {EV_ChartResultClosed, SM_ActionDone, HeaderRestored},
-                   {SM_Any, SM_ActionStay, ResultShown}}},
+                   {EV_ChartResultClosed, ResultClosed, HeaderRestored},
+                   {EV_RawDone, RequestEnded, HeaderRestored},
+                   {EV_RawFailed, RequestEnded, HeaderRestored},
+                   {SM_Any, AwaitRequestEnd, HeaderRestored}}},
     {HeaderRestored, {{SM_Entry, RestoreHeader},
                       {EV_RawDone, SM_ActionDone, Idle},
                       {EV_RawFailed, SM_ActionDone, Idle}}},
@@ -694,7 +813,8 @@ void CHT_Init() {
 
 SM_Result CHT_Step() {
     const SM_Result result = SM_Step(task.context);
-    if (task.runState != ChtRunState::Stopped)
+    // Every recorded sample is drawn, the one that stopped the run included.
+    if (std::exchange(task.undrawn, false) || task.runState != ChtRunState::Stopped)
         CHT_DrawPendingSamples();
     return result;
 }
@@ -756,6 +876,9 @@ std::int32_t CHT_Slot(std::uint8_t slot) {
 }
 
 float CHT_ElapsedSeconds() {
+    // A run stopped before its first sample (during the wait for its start trigger) lasted nothing.
+    if (task.sampleCount == 0)
+        return 0;
     return static_cast<float>(task.lastSample - task.runStart);
 }
 
@@ -851,6 +974,7 @@ void CHT_AddSample(std::uint32_t slot, float frameTime, float value, std::uint8_
     ShowElapsed(t);
     if (slot >= CHT_SlotCount)
         return;
+    task.undrawn = true;
     const auto way = static_cast<std::uint8_t>(slot);
     CHT_PostSample(way, x, value);
     const std::uint16_t signal = SlotSignalFromChooser(way);

@@ -363,6 +363,15 @@ TEST_F(Replay, HandMadeFilesReadAsFarAsTheyCanAndNeverCrash) {
          {"Speed", "Load"},
          {"30 km/h", "3 %"},
          0},
+        // The time axis could not scroll to these: each is a bad line, reported once for the file.
+        {"a time no recording reaches", "1e19;1\r", 0, parseError, {"", ""}, {"", ""}, 0},
+        {"times out of range among good ones",
+         header + "0.0;10;1\r1e19;1;1\r-0.5;7;7\r2000000000;8;8\r1.0;20;2\r1e9;30;3\r",
+         3,
+         parseError,
+         {"Speed", "Load"},
+         {"30 km/h", "3 %"},
+         0},
         {"a comment and a mark",
          "# made by hand\r" + header + "0.0;10;1\r<m> Mark1\r1.0;20;2\r",
          2,
@@ -462,6 +471,16 @@ TEST_F(Replay, TheStatisticsAreTimeWeighted) {
     OpenBytes("Time;A\rTime;a\rsec;u\r2.0;5\r");
     EXPECT_THAT(StatsRow(1), ElementsAre("1", "5", "5", "5.0"));
     EXPECT_THAT(StatsRow(2), ElementsAre("", "", "", ""));
+}
+
+// The smallest and largest values are shown with the first value's decimals, whatever the later ones have.
+TEST_F(Replay, TheRangeKeepsTheFirstValuesDecimals) {
+    OpenBytes("Time;A\rTime;a\rsec;-\r1;10.0\r3;20.25\r5;5\r");
+    EXPECT_EQ(Stat(1, 2), "5.0");
+    EXPECT_EQ(Stat(1, 3), "20.3");
+    OpenBytes("Time;A\rTime;a\rsec;-\r1;7\r3;2.75\r5;9.5\r");
+    EXPECT_EQ(Stat(1, 2), "3");
+    EXPECT_EQ(Stat(1, 3), "10");
 }
 
 TEST_F(Replay, AFileThatCannotBeOpenedIsReportedAndKeepsTheLiveView) {

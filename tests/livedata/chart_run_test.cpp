@@ -1,8 +1,12 @@
 #include "chart_fixture.h"
 
 #include "core/session_log.h"
+#include "tasks/oem/oem.h"
+#include "ui/FRM_SelectMake.h"
 
 #include <QApplication>
+
+#include <ranges>
 
 namespace {
 
@@ -164,6 +168,162 @@ TEST_F(SixOnCan, AFailedRequestIsSentAgain) {
     EXPECT_EQ(WayText(1), "900 rpm");
 }
 
+// Many clone adapters and some units answer each PID alone but not a request for several, or only the PIDs they
+// support. The combined request stays the first choice; a run that it does not serve goes on one PID at a time, said
+// once in the status, without a beep per cycle.
+TEST_F(CanChart, ARunGoesOnWhenTheCarRefusesCombinedRequestsOrAnswersPartly) {
+    const std::map<std::string, std::string> singles{
+        {"010C", "7E8 04 41 0C 1F 40"}, {"010D", "7E8 03 41 0D 32"}, {"0105", "7E8 03 41 05 5A"},
+        {"0104", "7E8 03 41 04 80"},    {"010F", "7E8 03 41 0F 40"}, {"0111", "7E8 03 41 11 33"},
+    };
+    const StringList all{"2000 rpm", "50 km/h", "50 °C", "50.2 %", "24 °C", "20.0 %"};
+    const struct {
+        const char* what;
+        std::string combinedReply;
+        StringList wayTexts;
+        bool oneAtATime;
+    } cases[] = {
+        {"NO DATA to the combined request", "NO DATA", all, true},
+        {"a reply that holds none of the asked PIDs", "7E8 03 41 1C 06", all, true},
+        {"two of the six", "7E8 06 41 0C 0C 80 05 5A", {"800 rpm", "", "50 °C", "", "", ""}, false},
+        {"two of the six in another order", "7E8 06 41 05 5A 0C 0C 80", {"800 rpm", "", "50 °C", "", "", ""}, false},
+        {"all six", CombinedReply(900), {"900 rpm", "50 km/h", "50 °C", "50.2 %", "24 °C", "20.0 %"}, false},
+    };
+    for (std::uint8_t way = 0; way < 6; ++way)
+        ChooseKey(way, SixKeys[way]);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        adapter.replies = singles;
+        adapter.replies[Combined] = c.combinedReply;
+        adapter.commands.clear();
+        dialogs.opened.clear();
+        FChart->BChartStart->click();
+        ASSERT_TRUE(RunUntil([] { return CHT_State() != 1; }));
+        ASSERT_TRUE(RunUntil([&] {
+            return CHT_MeasureCount() >= 20 && std::ranges::all_of(std::views::iota(1, 7), [&](int way) {
+                       return Curve(way).size() >= (c.wayTexts[way - 1].empty() ? 0u : 2u);
+                   });
+        }));
+        StringList requests;
+        for (const std::string& command : adapter.commands) {
+            if (!command.starts_with("AT"))
+                requests.push_back(command);
+        }
+        ASSERT_GE(requests.size(), 8u);
+        if (c.oneAtATime) {
+            // One combined request, then each PID in turn for the rest of the run.
+            EXPECT_THAT(StringList(requests.begin(), requests.begin() + 8),
+                        ElementsAre(Combined, "010C", "010D", "0105", "0104", "010F", "0111", "010C"));
+            EXPECT_EQ(std::ranges::count(requests, std::string(Combined)), 1);
+            EXPECT_EQ(FChart->StatusNote->text().toStdString(), std::string(Combined) + ": Not supported");
+            EXPECT_FALSE(FChart->StatusNote->isHidden());
+        } else {
+            EXPECT_THAT(requests, testing::Each(Combined));
+            EXPECT_TRUE(FChart->StatusNote->isHidden());
+        }
+        EXPECT_THAT(dialogs.opened, Not(Contains(HasSubstr("beep.wav"))));
+        for (int way = 1; way <= 6; ++way) {
+            EXPECT_EQ(WayText(way), c.wayTexts[way - 1]) << way;
+            EXPECT_EQ(Curve(way).empty(), c.wayTexts[way - 1].empty()) << way;
+            EXPECT_EQ(CHT_GetSlotStats(static_cast<std::uint8_t>(way - 1)).Valid, c.wayTexts[way - 1].empty() ? 0 : 1);
+        }
+        FChart->BChartStop->click();
+        ASSERT_TRUE(RunUntilIdle());
+    }
+}
+
+// A unit that answers nothing at all: each failure beeps, and the combined request is tried again between single ones.
+TEST_F(SixOnCan, ACarThatAnswersNothingKeepsTheCombinedRequest) {
+    adapter.script = {};
+    FChart->BChartStart->click();
+    RunTicks(300);
+    StringList requests;
+    for (const std::string& command : adapter.commands) {
+        if (!command.starts_with("AT"))
+            requests.push_back(command);
+    }
+    ASSERT_GE(requests.size(), 6u);
+    EXPECT_THAT(StringList(requests.begin(), requests.begin() + 6),
+                ElementsAre(Combined, "010C", Combined, "010D", Combined, "0105"));
+    EXPECT_THAT(dialogs.opened, Contains(HasSubstr("beep.wav")));
+    EXPECT_TRUE(FChart->StatusNote->isHidden());
+    EXPECT_EQ(CHT_MeasureCount(), 0u);
+    FChart->BChartStop->click();
+    ASSERT_TRUE(RunUntilIdle());
+}
+
+// A Fiat on 29-bit CAN with three manufacturer rows: the chart lists them after the computed items, and a run with
+// one of them asks each item alone, a manufacturer row on its own header, and ends on the functional header.
+struct FiatChart : ChartFixture {
+    FiatChart() {
+        OpenLink(adapter);
+        UseProtocol(adapter, 7);
+        ECU_ResetAll();
+        ECU_SetSupportBits(0x10, 1, ECU_CurrentDataClass, 0x00, "80000000");
+        ECU_SelectByHeader(0x10);
+        dialogs.onForm["FSelectMake"] = [](QDialog& window) {
+            auto* list = Find<QListWidget>(window, "LBMake");
+            list->setCurrentItem(list->findItems("Fiat", Qt::MatchExactly).front());
+            Find<QPushButton>(window, "BNext")->click();
+        };
+        SMAKE_ShowModal();
+        ECU_SetSupportBits(0x10, 1, ECU_CurrentDataClass, 0x00, "00100000"); // PID 0C
+        for (const std::uint8_t second : {0x01, 0x04})
+            ECU_AddTriple(0x10, 1, 0x22, 0x20, second);
+        ECU_AddTriple(0x10, 1, 0x22, 0x10, 0x04);
+        adapter.replies["010C"] = "18DAF110 04 41 0C 0C 80";
+        adapter.replies["221004"] = "18DAF110 05 62 10 04 65 90";
+        OpenChart();
+    }
+    ~FiatChart() override { OEM_ResetSession(); }
+
+    SerialAdapter adapter;
+};
+
+TEST_F(FiatChart, ManufacturerRowsAreChartedOnTheirOwnHeader) {
+    const StringList items{"Disabled",
+                           "O-0C-0 Engine RPM",
+                           Item("C-0C-0"),
+                           "M-01-0 Mileage",
+                           "M-02-0 Over revolution count",
+                           "M-09-0 Battery voltage"};
+    for (const QComboBox* chooser : {FChart->CBPids[0], FChart->CBPids[5]}) {
+        StringList listed;
+        for (int item = 0; item < chooser->count(); ++item)
+            listed.push_back(chooser->itemText(item).toStdString());
+        EXPECT_EQ(listed, items);
+    }
+    EXPECT_EQ(FChart->CBStartTrig->itemText(5).toStdString(), "M-09-0 Battery voltage");
+    EXPECT_EQ(FChart->CBStopTrig->count(), 6);
+
+    // With a standard row: each in turn, on the header each needs.
+    ChooseKey(0, "M-09-0");
+    ChooseKey(1, "O-0C-0");
+    adapter.commands.clear();
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([] { return CHT_MeasureCount() >= 3; }));
+    EXPECT_EQ(WayText(1), "13.000 Volt");
+    EXPECT_EQ(WayText(2), "800 rpm");
+    FChart->BChartStop->click();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(adapter.commands,
+              UTL_SplitToList("ATSHDA10F1 221004 ATSHDB33F1 010C ATSHDA10F1 221004 ATSHDB33F1 010C ATSHDB33F1", ' '));
+    EXPECT_EQ(Curve(1).size(), 2u);
+    EXPECT_EQ(Curve(2).size(), 1u);
+
+    // Alone: the run stops on the unit's own header and puts the functional one back once the request still out
+    // has ended, however fast the result window is left.
+    FChart->CBPids[1]->setCurrentIndex(0); // "Disabled"
+    adapter.commands.clear();
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([] { return CHT_State() != 1; }));
+    ASSERT_TRUE(RunUntil([] { return CHT_MeasureCount() >= 2; }));
+    FChart->BChartStop->click();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(adapter.commands, UTL_SplitToList("ATSHDA10F1 221004 221004 221004 ATSHDB33F1", ' '));
+    EXPECT_EQ(RecordLines()[1], "Time;M-09-0");
+}
+
 // The built-in simulated car answers on protocol 5 (K-line), where each parameter has its own request.
 struct SimulatedChart : ChartFixture {
     SimulatedChart() {
@@ -320,21 +480,70 @@ TEST_F(CanChart, AStartTriggerWaitsInItsWindowAndAStopTriggerEndsTheRun) {
     EXPECT_EQ(next, 6u);
 }
 
-// However the run is stopped, the wait for its start trigger ends with it.
-TEST_F(CanChart, StoppingDuringTheTriggerWaitClosesItsWindow) {
+// However the run is stopped, the wait for its start trigger ends with it, and the run lasted nothing: its result
+// takes no time from the run before it.
+TEST_F(CanChart, StoppingDuringTheTriggerWaitClosesItsWindowAndReportsNoDuration) {
     adapter.replies["010D"] = "7E8 03 41 0D 05";
     ChooseKey(0, "O-0D-0");
+    std::string duration;
+    const auto stopped = [&] {
+        return RunUntil([&] {
+            if (FChartInfo->isVisible()) {
+                duration = FChartInfo->SGStatsChart->item(0, 1)->text().toStdString();
+                FChartInfo->BBClose->click();
+            }
+            return CHT_State() == 1;
+        });
+    };
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([] { return CHT_MeasureCount() >= 3; }));
+    FChart->BChartStop->click();
+    ASSERT_TRUE(stopped());
+    ASSERT_THAT(duration, testing::EndsWith("  (3 measure(s))"));
+    EXPECT_NE(duration.substr(0, 4), "0.00");
+    clock.AdvanceMs(500'000);
+
     ChooseKey(CHT_StartTriggerChooser, "O-0D-0");
     FChart->EStartVal->setText("100");
     for (const bool byCancel : {false, true}) {
+        SCOPED_TRACE(byCancel);
         FChart->BChartStart->click();
         RunTicks(20);
         ASSERT_TRUE(FTriggerWait->isVisible());
+        EXPECT_EQ(FTriggerWait->LCurrValue->text(), "5 km/h"); // the trigger replies came
+        duration.clear();
         (byCancel ? static_cast<QAbstractButton*>(FTriggerWait->BCancel) : FChart->BChartStop)->click();
-        ASSERT_TRUE(RunUntilIdle());
-        EXPECT_FALSE(FTriggerWait->isVisible()) << byCancel;
+        ASSERT_TRUE(stopped());
+        EXPECT_FALSE(FTriggerWait->isVisible());
         EXPECT_EQ(CHT_MeasureCount(), 0u);
+        EXPECT_FLOAT_EQ(CHT_ElapsedSeconds(), 0);
+        EXPECT_EQ(duration, "0.00 sec  (0 measure(s))");
+        clock.AdvanceMs(500'000);
     }
+}
+
+// A performance test ends on the sample that meets its stop condition: that sample is drawn as well as recorded.
+TEST_F(CanChart, APerformanceTestDrawsTheSampleThatEndedIt) {
+    const std::vector<int> speeds{0, 0, 12, 29, 63, 114, 120};
+    std::size_t next = 0;
+    adapter.script = [&](const std::string& command) -> std::optional<std::string> {
+        if (command != "010D")
+            return std::nullopt;
+        const int speed = speeds[std::min(next++, speeds.size() - 1)];
+        return "7E8 03 41 0D " + HEX_FromU32(static_cast<std::uint32_t>(speed), 2) + "\r\r>";
+    };
+    FChart->SBDA_0_100->click();
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([] { return FChartInfo->isVisible(); }));
+    EXPECT_EQ(FChartInfo->SGStatsChart->item(1, 1)->text(), "Min = 29.00  Max 114.00");
+    std::vector<double> drawn;
+    for (const auto& point : Curve(1))
+        drawn.push_back(point.second);
+    EXPECT_THAT(drawn, ElementsAre(29, 63, 114));
+    EXPECT_DOUBLE_EQ(Curve(1).back().first, *UTL_StrToFloat(UTL_SplitToList(RecordLines().back(), ';')[0]));
+    EXPECT_THAT(RecordLines().back(), testing::EndsWith(";114"));
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(next, 6u);
 }
 
 // A trigger request that fails is only asked again: a parameter request sent in its place would have its reply taken

@@ -1,11 +1,13 @@
 #include "chart_fixture.h"
 
 #include "core/settings_file.h"
+#include "lang/language_table.h"
 #include "ui/FRM_Main.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTableWidget>
 
 namespace {
 
@@ -402,13 +404,147 @@ TEST_F(PidChooser, TheSearchNarrowsTheListAndTheChoiceGoesToItsCurve) {
     EXPECT_EQ(CHT_ChooserText(1), "O-5C-0 Température d'huile");
     EXPECT_EQ(CHT_ChooserText(0), "Disabled");
 
-    // Reopened: a fresh search, and nothing chosen changes nothing.
+    // Reopened: a fresh search with nothing chosen, so Select cannot be pressed; Cancel changes nothing.
     FChart->SBPIDWay[3]->click();
     EXPECT_EQ(FPIDSelect->ESearch->text(), "");
+    EXPECT_FALSE(FPIDSelect->BSelect->isEnabled());
     const int before = CHT_ChooserIndex(3);
-    FPIDSelect->BSelect->click();
+    FPIDSelect->BCancel->click();
     EXPECT_FALSE(FPIDSelect->isVisible());
     EXPECT_EQ(CHT_ChooserIndex(3), before);
+}
+
+// A search that leaves matches offers the first of them, so Select or Return never closes having set nothing; one
+// that leaves none keeps Select disabled.
+TEST_F(PidChooser, ASearchSelectsItsFirstMatchOrDisablesSelect) {
+    const struct {
+        const char* search;
+        const char* selected; // "" for none
+    } cases[] = {
+        {"", ""},
+        {"temp", "O-05-0 Engine coolant temperature"},
+        {"ÉRATURE D'", "O-5C-0 Température d'huile"},
+        {"speed", "O-0C-0 Engine speed"},
+        {"no such sensor", ""},
+    };
+    FChart->SBPIDWay[2]->click();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        FPIDSelect->ESearch->setText(QString::fromUtf8(c.search));
+        const QList<QListWidgetItem*> selected = FPIDSelect->LBPID->selectedItems();
+        EXPECT_EQ(selected.isEmpty() ? std::string() : selected.front()->text().toStdString(), c.selected);
+        EXPECT_EQ(FPIDSelect->BSelect->isEnabled(), *c.selected != 0);
+    }
+    // A click on an entry enables Select again; the first match is what Select hands over.
+    FPIDSelect->ESearch->clear();
+    FPIDSelect->LBPID->item(3)->setSelected(true);
+    EXPECT_TRUE(FPIDSelect->BSelect->isEnabled());
+    FPIDSelect->ESearch->setText("speed");
+    FPIDSelect->BSelect->click();
+    EXPECT_FALSE(FPIDSelect->isVisible());
+    EXPECT_EQ(CHT_ChooserText(2), "O-0C-0 Engine speed");
+}
+
+} // namespace
+
+namespace {
+
+// Every parameter item the chart can list, in the language of the day, the longest names included.
+void ListEveryParameter() {
+    CHT_ChooserClear(0);
+    CHT_ChooserAdd(0, TR_GetText(18)); // "Disabled"
+    for (std::uint32_t index = 0; index < PARAM_Count(PARAM_StandardTable, ParamClass::CurrentData); ++index)
+        CHT_ChooserAdd(0, PARAM_Key(ParamClass::CurrentData, index) + ' ' +
+                              TR_GetText(PARAM_TextId(ParamClass::CurrentData, index)));
+}
+
+bool Whole(const QLabel* label) {
+    return label->x() >= 0 && label->geometry().right() < label->parentWidget()->width() &&
+           label->width() >= label->fontMetrics().horizontalAdvance(label->text());
+}
+
+struct CutTexts : ChartFixture {};
+
+// The trigger-wait window, the PID chooser and the result window widen to their texts in every language.
+TEST_F(CutTexts, TheChartsSmallWindowsShowTheirTextsWholeInEveryLanguage) {
+    for (const LanguageChoice& language : TR_GetLanguages()) {
+        SCOPED_TRACE(language.code);
+        RestartWith("[General]\nCurrent_lang=" + language.code);
+        FChart->show();
+        FChart->setGeometry(100, 80, 1000, 700);
+
+        // A long parameter name with its threshold and unit: both ends can be read.
+        const std::uint32_t longest = [] {
+            std::uint32_t widest = 0;
+            std::size_t length = 0;
+            for (std::uint32_t index = 0; index < PARAM_Count(PARAM_StandardTable, ParamClass::CurrentData); ++index) {
+                const std::size_t n =
+                    QString::fromStdString(TR_GetText(PARAM_TextId(ParamClass::CurrentData, index))).size();
+                if (n > length)
+                    std::tie(widest, length) = std::pair{index, n};
+            }
+            return widest;
+        }();
+        CHT_WaitWindowShow();
+        const int centre = FTriggerWait->geometry().center().x();
+        CHT_WaitWindowCondition(TR_GetText(PARAM_TextId(ParamClass::CurrentData, longest)) + " => 1234.5 " +
+                                TR_GetText(PARAM_UnitTextId(ParamClass::CurrentData, longest)));
+        CHT_WaitWindowValue("1234.5 km/h");
+        for (const QLabel* label : {FTriggerWait->LText, FTriggerWait->LCondition, FTriggerWait->LCurrValue})
+            EXPECT_TRUE(Whole(label)) << label->text().toStdString();
+        EXPECT_GE(FTriggerWait->width(), 415);
+        EXPECT_NEAR(FTriggerWait->geometry().center().x(), centre, 1);
+        EXPECT_NEAR(FTriggerWait->BCancel->geometry().center().x(), FTriggerWait->width() / 2, 1);
+        CHT_WaitWindowClose();
+
+        // Every entry of the PID chooser is read whole, unless the window already takes the screen's width.
+        ListEveryParameter();
+        FChart->SBPIDWay[0]->click();
+        const QListWidget* list = FPIDSelect->LBPID;
+        const int room = list->viewport()->width() - 5;
+        const bool screenWide = FPIDSelect->width() >= FChart->screen()->availableGeometry().width();
+        for (int row = 0; row < list->count(); ++row) {
+            const QString text = list->item(row)->text();
+            EXPECT_TRUE(screenWide || list->fontMetrics().horizontalAdvance(text) <= room) << text.toStdString();
+        }
+        EXPECT_GE(FPIDSelect->width(), 363);
+        FPIDSelect->BCancel->click();
+
+        // The result window: "Длительность" and the figures beside it are whole.
+        FChartInfo->show();
+        const QTableWidget* grid = FChartInfo->SGStatsChart;
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            for (int column = 0; column < 2; ++column) {
+                const QString text = grid->item(row, column)->text();
+                EXPECT_LE(grid->fontMetrics().horizontalAdvance(text), grid->columnWidth(column) - 4)
+                    << text.toStdString();
+            }
+        }
+        EXPECT_GE(grid->columnWidth(0), 60);
+        EXPECT_LE(grid->geometry().right(), FChartInfo->width() - 20);
+        EXPECT_NEAR(FChartInfo->BBClose->geometry().center().x(), FChartInfo->width() / 2, 1);
+        FChartInfo->BBClose->click();
+        FChart->hide();
+    }
+}
+
+// Russian is not offered in the language list, but its names are the longest: the chooser fits them too.
+TEST_F(CutTexts, ThePidChooserFitsRussianNames) {
+    FChart->show();
+    CHT_ChooserClear(0);
+    for (std::uint32_t index = 0; index < PARAM_Count(PARAM_StandardTable, ParamClass::CurrentData); ++index)
+        CHT_ChooserAdd(0, PARAM_Key(ParamClass::CurrentData, index) + ' ' +
+                              (*LANG_TableRU.texts)[PARAM_TextId(ParamClass::CurrentData, index)]);
+    FChart->SBPIDWay[0]->click();
+    const QListWidget* list = FPIDSelect->LBPID;
+    ASSERT_GT(list->count(), 50);
+    const bool screenWide = FPIDSelect->width() >= FChart->screen()->availableGeometry().width();
+    for (int row = 0; row < list->count(); ++row) {
+        const QString text = list->item(row)->text();
+        EXPECT_TRUE(screenWide || list->fontMetrics().horizontalAdvance(text) <= list->viewport()->width() - 5)
+            << text.toStdString();
+    }
+    EXPECT_GT(FPIDSelect->width(), 363);
 }
 
 } // namespace
