@@ -496,6 +496,7 @@ void TFCANalyser::showEvent(QShowEvent* event) {
         CAN_ShowRunState(static_cast<std::uint8_t>(CAN_RunState()));
     LVCANFrame->setContextMenuPolicy(Qt::CustomContextMenu);
     CANDB_FitDetailColumns();
+    PLT_KeepOnMainScreen(*this);
 }
 
 void TFCANalyser::resizeEvent(QResizeEvent* event) {

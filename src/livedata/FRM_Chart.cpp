@@ -566,6 +566,7 @@ void TFChart::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         closing = false;
         FormShow();
+        PLT_KeepOnMainScreen(*this);
     }
 }
 

@@ -6,11 +6,16 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTreeView>
 
 namespace {
 
@@ -26,6 +31,45 @@ QMessageBox::Icon IconOf(BoxKind kind) {
     default:
         return QMessageBox::NoIcon;
     }
+}
+
+// Qt's own file dialog sizes its detail columns for short samples ("128.88 GB", "10/29/81 02:02PM") and opens
+// narrower still, which cuts every size and date: each column gets the room of its widest likely text, and the
+// dialog the width that shows them all.
+void FitFileColumns(QFileDialog& dialog) {
+    dialog.setViewMode(QFileDialog::Detail);
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    if (!view)
+        return;
+    QHeaderView* header = view->header();
+    const QFontMetrics metrics(view->font());
+    const QLocale locale = QLocale::system();
+    // Name, size (a few bytes, or most of a gigabyte), type and date, as the dialog's model writes them.
+    const QStringList samples[] = {
+        {QString(32, 'n')},
+        {locale.formattedDataSize(1023), locale.formattedDataSize(1000 * 1024 * 1024 - 1)},
+        {"txt File", "Folder"},
+        {locale.toString(QDateTime(QDate(2026, 12, 29), QTime(23, 59, 59)), QLocale::ShortFormat)},
+    };
+    // Room for the cell's margins and the header's sort arrow.
+    const int padding = metrics.horizontalAdvance("MMM");
+    int columns = 0;
+    for (int column = 0; column < 4 && column < header->count(); ++column) {
+        int width = view->model() ? metrics.horizontalAdvance(
+                                        view->model()->headerData(column, Qt::Horizontal).toString())
+                                  : 0;
+        for (const QString& sample : samples[column])
+            width = std::max(width, metrics.horizontalAdvance(sample));
+        header->resizeSection(column, width + padding);
+        columns += width + padding;
+    }
+    dialog.resize(dialog.sizeHint().expandedTo({0, 440}));
+    if (dialog.layout())
+        dialog.layout()->activate();
+    const int missing = columns + view->verticalScrollBar()->sizeHint().width() - view->viewport()->width();
+    if (missing > 0)
+        dialog.resize(dialog.width() + missing, dialog.height());
+    PLT_KeepOnMainScreen(dialog);
 }
 
 } // namespace
@@ -50,6 +94,7 @@ std::optional<std::string> Presenter::ChooseFile(const FileRequest& request) {
     dialog.setFileMode(request.saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(ToQt(request.fileName));
+    FitFileColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst().toStdString();
