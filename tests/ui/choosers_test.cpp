@@ -106,7 +106,6 @@ TEST_F(Choosers, NextSelectsAndStoresTheMakeAndClosingDoesNot) {
 
     ChooseMake([](TFSelectMake& window) { window.LBMake->setCurrentRow(18); });
     expectMake("Citroen");
-
 }
 
 // What a search leaves, and what Next and Return then choose: a search never stands for "Other / Generic".
