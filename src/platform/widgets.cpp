@@ -74,6 +74,15 @@ void PLT_SetColor(QWidget* widget, QPalette::ColorRole role, std::uint32_t color
     widget->setPalette(palette);
 }
 
+void PLT_SetDarkBar(QWidget* bar, std::uint32_t color) {
+    QPalette palette = bar->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        palette.setColor(role, PLT_Color(color));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0xB4, 0xB4, 0xB4));
+    bar->setPalette(palette);
+}
+
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (onClick && event->button() == Qt::LeftButton && rect().contains(event->pos()))
         onClick();

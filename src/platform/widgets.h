@@ -30,6 +30,9 @@ void PLT_KeepOnMainScreen(QWidget& window);
 
 void PLT_SetBold(QWidget* widget);
 void PLT_SetColor(QWidget* widget, QPalette::ColorRole role, std::uint32_t color);
+// A bar of that colour whose buttons show white captions: the buttons take the bar's colour too, so that a hovered,
+// pressed or checked one does not turn light under its white caption; a disabled caption is grey.
+void PLT_SetDarkBar(QWidget* bar, std::uint32_t color);
 
 class ClickableLabel : public QLabel {
 public:

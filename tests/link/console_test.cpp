@@ -254,10 +254,10 @@ struct SimulatedConsole : ConsoleWindow {
 // The simulated adapter passes the whole self-test; it has no serial rate to change, so the rate tests do not apply.
 TEST_F(SimulatedConsole, TheSimulatedAdapterPassesTheSelfTest) {
     EXPECT_THAT(SelfTest("_selftest"),
-                ElementsAre("Firmware version: ELM327v1.4a OK", "Setting the rate divisor for 115200 baud: Not applicable",
+                ElementsAre("Firmware version: ELM327v1.4a OK",
+                            "Setting the rate divisor for 115200 baud: Not applicable",
                             "Enabling the new rate: Not applicable", "Reset at 115200 baud: Not applicable",
-                            "Answer to the reset: Not applicable", "Supply voltage: 13.6V OK",
-                            "Self-test finished."));
+                            "Answer to the reset: Not applicable", "Supply voltage: 13.6V OK", "Self-test finished."));
     EXPECT_EQ(ColorOf("Self-test finished."), QColor(0, 128, 0));
     EXPECT_THAT(dialogs.messages, IsEmpty());
 }

@@ -323,16 +323,16 @@ TEST_F(PlugViewer, WithoutANetworkTheListGivesTheMessageAndNoWindow) {
     EXPECT_THAT(server.requests, IsEmpty());
 
     // Only a missing network closes it; a server that answers or refuses is the list's fault.
-    for (const auto& [error, withoutNetwork] : std::map<QNetworkReply::NetworkError, bool>{
-             {QNetworkReply::HostNotFoundError, true},
-             {QNetworkReply::UnknownNetworkError, true},
-             {QNetworkReply::TemporaryNetworkFailureError, true},
-             {QNetworkReply::NetworkSessionFailedError, true},
-             {QNetworkReply::ConnectionRefusedError, false},
-             {QNetworkReply::TimeoutError, false},
-             {QNetworkReply::ContentNotFoundError, false},
-             {QNetworkReply::InternalServerError, false},
-             {QNetworkReply::NoError, false}})
+    for (const auto& [error, withoutNetwork] :
+         std::map<QNetworkReply::NetworkError, bool>{{QNetworkReply::HostNotFoundError, true},
+                                                     {QNetworkReply::UnknownNetworkError, true},
+                                                     {QNetworkReply::TemporaryNetworkFailureError, true},
+                                                     {QNetworkReply::NetworkSessionFailedError, true},
+                                                     {QNetworkReply::ConnectionRefusedError, false},
+                                                     {QNetworkReply::TimeoutError, false},
+                                                     {QNetworkReply::ContentNotFoundError, false},
+                                                     {QNetworkReply::InternalServerError, false},
+                                                     {QNetworkReply::NoError, false}})
         EXPECT_EQ(LOCC_IsWithoutNetwork(error), withoutNetwork) << error;
 }
 

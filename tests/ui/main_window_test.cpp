@@ -10,8 +10,8 @@
 #include "link/obd_link.h"
 #include "support/app_fixture.h"
 #include "ui/FRM_Loading.h"
-#include "ui/display.h"
 #include "ui/FRM_WaitReading.h"
+#include "ui/display.h"
 #include "vehicle/ecu_registry.h"
 
 #include <QColorDialog>
