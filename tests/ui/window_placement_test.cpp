@@ -1,5 +1,6 @@
 // Every window opens with its whole frame inside the screen that shows the main window (the tests' screen is
 // 1280 x 1024), wherever the main window stands and however large it is.
+#include "core/dialogs.h"
 #include "core/settings_file.h"
 #include "core/system_utils.h"
 #include "support/app_fixture.h"
@@ -75,8 +76,10 @@ const Opening Openings[] = {
     {"FDeveloper", "Debug1"},
     {"FLocConnector", "Connector1"},
     {"FAbout", "About1"},
+    {"FConsumption", "Consumption"},
     {"FSelectMake", nullptr, SMAKE_ShowModal},
     {"FLoadDiag", nullptr, LDIAG_ShowModal},
+    {"FDialog", nullptr, [] { DLG_DisplayMsg("Message", "A box", DlgStyle::Information, DlgParent::Main); }},
 };
 
 TEST_F(WindowPlacement, EveryWindowOpensInsideTheMainWindowsScreen) {
