@@ -1,5 +1,6 @@
 // Every test program runs offscreen, in the "C" locale and in a home folder of its own.
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -14,7 +15,14 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "LANGUAGE"})
         qunsetenv(name);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // One 1280 x 1024 screen, whose windows get a frame as a window manager would give them.
+    const QString screens = home.filePath("screens.json");
+    QFile config(screens);
+    if (config.open(QIODevice::WriteOnly))
+        config.write(R"({"windowFrameMargins": true, "screens": [{"name": "Screen", "x": 0, "y": 0, )"
+                     R"("width": 1280, "height": 1024, "logicalDpi": 96}]})");
+    config.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).toUtf8());
     qputenv("LC_ALL", qEnvironmentVariable("QUENVAR_TEST_LOCALE", "C.UTF-8").toUtf8());
 
     testing::InitGoogleMock(&argc, argv);

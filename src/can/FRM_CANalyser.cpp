@@ -511,6 +511,7 @@ void TFCANalyser::FormShow() {
         CAN_ShowRunState(static_cast<std::uint8_t>(CAN_RunState()));
     LVCANFrame->setContextMenuPolicy(Qt::CustomContextMenu);
     CANDB_FitDetailColumns();
+    PLT_KeepOnMainScreen(*this);
 }
 
 void TFCANalyser::changeEvent(QEvent* event) {

@@ -1758,6 +1758,9 @@ constexpr StoredTextTable LANG_StoredFR = LANG_MakeStored({
     {22, "; [Ford]"},
     {23, "; P1000=Tests de préparation OBD non terminés<CR>Roulez avec le véhicule, puis relancez la lecture"},
     {24, ";"},
+    {47, "Echoué"},
+    {48, "Non applicable"},
+    {49, "Fait à XXX en YYY sec"},
     {73, "Un code défaut comporte cinq caractères, par exemple P0100."},
 });
 // clang-format on

@@ -6,7 +6,7 @@ namespace {
 // clang-format off
 constexpr UiTextTable LANG_TextsNO = LANG_MakeTexts({
     {0, "no"},
-    {1, "Norvegian"},
+    {1, "Norwegian"},
     {2, ""},
     {3, "Ja"},
     {4, "Nei"},

@@ -39,6 +39,9 @@ enum Entry : std::int32_t {
     SlowInitLabel = 44,
     KwpRequestLabel = 45,
     KwpError = 46,
+    FailedWord = 47,
+    NotApplicableWord = 48,
+    DoneAt = 49, // "Done at XXX in YYY s": the time of day and the seconds taken
     Summary = 50,
 };
 
@@ -70,7 +73,7 @@ SM_Result ADT_ShowOk() {
 
 SM_Result ADT_ShowFailed() {
     test.failed = true;
-    SCR_ConsoleAppendColored("Echoué\r\n", MsgKind::Error, true);
+    SCR_ConsoleAppendColored(TR_GetStored(FailedWord) + "\r\n", MsgKind::Error, true);
     return SM_Done;
 }
 
@@ -111,7 +114,7 @@ SM_Result ADT_CheckRateTests() {
         !UTL_Contains(test.rateArgument, "38400"))
         return RateTests;
     for (const Entry label : {RateDivisorLabel, RateEnableLabel, HighRateResetLabel, BannerLabel})
-        Write(TR_GetStored(label) + "Non applicable\r\n");
+        Write(TR_GetStored(label) + TR_GetStored(NotApplicableWord) + "\r\n");
     return SM_Done;
 }
 
@@ -163,8 +166,8 @@ SM_Action Judging(Entry error) {
 
 SM_Result ADT_ShowSummary() {
     SCR_ConsoleAppendColored(TR_GetStored(Summary), test.failed ? MsgKind::Error : MsgKind::Success, true);
-    Write("\nFait à " + SYS_NowTime() + " en " + UTL_FormatFloat("0.000", TMR_NowSeconds() - test.startSeconds) +
-          " sec\n");
+    const std::string seconds = UTL_FormatFloat("0.000", TMR_NowSeconds() - test.startSeconds);
+    Write('\n' + UTL_ReplaceAll(UTL_ReplaceAll(TR_GetStored(DoneAt), "XXX", SYS_NowTime()), "YYY", seconds) + '\n');
     OBD_PostLinkEvent(EV_Disconnect);
     return SM_Done;
 }

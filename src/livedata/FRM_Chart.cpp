@@ -191,8 +191,7 @@ void TFChart::BuildControls() {
     Panel1 = PLT_Named<QWidget>("Panel1");
     Panel1->setFixedHeight(30);
     Panel1->setAutoFillBackground(true);
-    PLT_SetColor(Panel1, QPalette::Window, 0x646464);
-    PLT_SetColor(Panel1, QPalette::ButtonText, 0xFFFFFF);
+    PLT_SetDarkBar(Panel1, 0x646464);
     BChartStart = NewSpeedButton("BChartStart", Text(530));
     BChartStart->setIcon(RES_LoadGlyph("RC_CHART_START"));
     BChartStop = NewSpeedButton("BChartStop", Text(533));
@@ -436,8 +435,7 @@ void TFChart::BuildReplayControls() {
     PReplay = PLT_Named<QWidget>("PReplay");
     PReplay->setFixedHeight(30);
     PReplay->setAutoFillBackground(true);
-    PLT_SetColor(PReplay, QPalette::Window, 0x646464);
-    PLT_SetColor(PReplay, QPalette::ButtonText, 0xFFFFFF);
+    PLT_SetDarkBar(PReplay, 0x646464);
     SBClose = NewSpeedButton("SBClose", Text(37));
     SBClose->setIcon(RES_LoadGlyph("RC_CLOSE_ICON"));
     SBReplayStart = NewSpeedButton("SBReplayStart", QString::fromUtf8("|\u25C0"));
@@ -574,6 +572,7 @@ void TFChart::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         closing = false;
         FormShow();
+        PLT_KeepOnMainScreen(*this);
     }
 }
 

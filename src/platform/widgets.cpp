@@ -4,15 +4,62 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
-QWidget* PLT_OwnerWindow() {
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
+#include <algorithm>
+
+namespace {
+
+QWidget* MainWindow() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMainWindow*>(window) && window->isVisible())
             return window;
     }
     return nullptr;
+}
+
+QMargins FrameMargins(const QWidget& window) {
+    const QRect frame = window.frameGeometry(), inner = window.geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+// The start that keeps [start, start + length) inside [first, first + room), the first when it cannot fit.
+int KeptInside(int start, int length, int first, int room) {
+    return std::max(first, std::min(start, first + room - length));
+}
+
+} // namespace
+
+QWidget* PLT_OwnerWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return MainWindow();
+}
+
+void PLT_KeepOnMainScreen(QWidget& window) {
+    if (!window.isWindow() || window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    QWidget* main = MainWindow();
+    const QScreen* screen = main ? main->screen() : window.screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // A window not shown yet has no frame of its own: the window manager will give it the main window's.
+    QMargins frame = FrameMargins(window);
+    if (frame.isNull() && main)
+        frame = FrameMargins(*main);
+
+    const QSize room = area.size().shrunkBy(frame);
+    const QSize size = window.size().boundedTo(room).expandedTo(window.minimumSize());
+    if (size != window.size())
+        window.resize(size);
+    const QSize outer = size.grownBy(frame);
+    const QPoint place(KeptInside(window.x(), outer.width(), area.left(), area.width()),
+                       KeptInside(window.y(), outer.height(), area.top(), area.height()));
+    // Left alone when it fits, so that a dialog not placed yet is still centred on its owner.
+    if (place != window.pos())
+        window.move(place);
 }
 
 void PLT_SetBold(QWidget* widget) {
@@ -25,6 +72,15 @@ void PLT_SetColor(QWidget* widget, QPalette::ColorRole role, std::uint32_t color
     QPalette palette = widget->palette();
     palette.setColor(role, PLT_Color(color));
     widget->setPalette(palette);
+}
+
+void PLT_SetDarkBar(QWidget* bar, std::uint32_t color) {
+    QPalette palette = bar->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        palette.setColor(role, PLT_Color(color));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0xB4, 0xB4, 0xB4));
+    bar->setPalette(palette);
 }
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {

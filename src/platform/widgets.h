@@ -24,8 +24,15 @@ Component* PLT_Named(const char* name, Arguments&&... arguments) {
 // The window that a new dialog belongs to and is centred on: the topmost modal window, else the main window.
 QWidget* PLT_OwnerWindow();
 
+// Keeps the window's frame inside the work area of the screen that shows the main window: a window too large for it
+// is made smaller, then moved in. Called by each window once its own size and place are set, before it appears.
+void PLT_KeepOnMainScreen(QWidget& window);
+
 void PLT_SetBold(QWidget* widget);
 void PLT_SetColor(QWidget* widget, QPalette::ColorRole role, std::uint32_t color);
+// A bar of that colour whose buttons show white captions: the buttons take the bar's colour too, so that a hovered,
+// pressed or checked one does not turn light under its white caption; a disabled caption is grey.
+void PLT_SetDarkBar(QWidget* bar, std::uint32_t color);
 
 class ClickableLabel : public QLabel {
 public:

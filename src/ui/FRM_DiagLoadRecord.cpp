@@ -120,6 +120,7 @@ void TFLoadDiag::FormShow() {
     LVRecord->setColumnWidth(0, ini.ReadInteger(Section, "C0", DefaultNameWidth));
     LVRecord->setColumnWidth(1, ini.ReadInteger(Section, "C1", DefaultDateWidth));
     LDIAG_FillList();
+    PLT_KeepOnMainScreen(*this);
 }
 
 void TFLoadDiag::done(int result) {

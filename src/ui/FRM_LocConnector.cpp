@@ -182,9 +182,13 @@ void TFLocConnector::FormShow() {
     // Read before the download, so that a failed one does not lose the saved size at close.
     const IniFile ini = PrefsIniFile();
     resize(ini.ReadInteger("LocConnector", "FW", DefaultWidth), ini.ReadInteger("LocConnector", "FH", DefaultHeight));
+    PLT_KeepOnMainScreen(*this);
 
     Download(QUrl(ToQt(ListAddress())), LOCC_ListCapBytes, [this](std::optional<QByteArray> list) {
         if (!list) {
+            // Without a network the viewer is no use: it goes before the message, as when no connection is known.
+            if (LOCC_IsWithoutNetwork(lastNetworkError))
+                reject();
             ShowDownloadError();
             return;
         }
@@ -276,6 +280,7 @@ QNetworkReply* TFLocConnector::Download(const QUrl& address, qint64 capBytes, Do
         reply->deleteLater();
         UpdateProgress();
         std::optional<QByteArray> body;
+        lastNetworkError = failed ? QNetworkReply::NoError : reply->error();
         if (!failed && reply->error() == QNetworkReply::NoError)
             body = reply->readAll();
         done(std::move(body));
@@ -316,6 +321,18 @@ void TFLocConnector::UpdateProgress() {
         watch->start();
     else
         watch->stop();
+}
+
+bool LOCC_IsWithoutNetwork(int networkError) {
+    switch (networkError) {
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::UnknownNetworkError: // no route to the host
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void LOCC_FillMakes(TFLocConnector& form) {

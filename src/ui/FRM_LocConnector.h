@@ -61,6 +61,9 @@ public:
     void CheckTimeouts();
 
     QNetworkReply* pictureReply = nullptr; // the one picture being downloaded
+    // Why the download that ended last failed, as the network told it (NoError when it came, or was refused for
+    // its size or time).
+    int lastNetworkError = 0;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -77,6 +80,10 @@ private:
     QTimer* watch = nullptr;
     bool showing = false;
 };
+
+// Whether a download failed because this computer reaches no network at all (no name server, no route), as
+// opposed to a server that is down or answers with an error.
+bool LOCC_IsWithoutNetwork(int networkError);
 
 void LOCC_FillMakes(TFLocConnector& form);
 void LOCC_FillModels(TFLocConnector& form);

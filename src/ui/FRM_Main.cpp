@@ -26,6 +26,7 @@
 #include "livedata/consumption.h"
 #include "platform/byte_stream.h"
 #include "platform/text_codec.h"
+#include "platform/widgets.h"
 #include "report/FRM_ReportVehicle.h"
 #include "ui/FRM_About.h"
 #include "ui/FRM_DecodePids.h"
@@ -40,6 +41,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLineEdit>
 
 TMainForm* MainForm = nullptr;
 
@@ -193,6 +195,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::C() {
+    PLT_KeepOnMainScreen(*this);
     MAIN_ResetView();
     BConnect->setFocus();
 }
@@ -302,6 +305,13 @@ void TMainForm::BSendClick() {
         ADT_InternalCommand(line);
     else
         ADT_SendConsoleLine(line);
+    // The user's next command starts on a fresh line (the history keeps this one). A tagged connection sends its
+    // line itself and keeps it for the next connection, selected so that typing replaces it.
+    const QObject* from = sender();
+    if (from && (from == CBConsole->lineEdit() || from->objectName() == "BSend"))
+        CBConsole->clearEditText();
+    else
+        CBConsole->lineEdit()->selectAll();
 }
 
 void TMainForm::BBScriptClick() {
@@ -371,8 +381,9 @@ void TMainForm::BBCANAnalyserClick() {
 }
 
 void TMainForm::Help1Click() {
-    const std::string document = TR_GetStored(13);
-    if (!SYS_OpenDocument(UTL_PathJoin(SYS_GetAppFolder(), document)))
+    // The whole path: the program may have been started from anywhere.
+    const std::string document = UTL_PathJoin(SYS_GetAppFolder(), TR_GetStored(13));
+    if (!SYS_OpenDocument(document))
         DLG_DisplayMsg(TR_GetText(176), TR_GetTextArg(181, document), DlgStyle::Information, DlgParent::Main);
 }
 

@@ -17,7 +17,7 @@
 
 TFSelectMake::TFSelectMake()
     : QDialog(PLT_OwnerWindow()), ESearch(PLT_Named<QLineEdit>("ESearch")), ITips(PLT_Named<ClickableLabel>("ITips")),
-      LBMake(PLT_Named<ChoiceList>("LBMake")) {
+      LBMake(PLT_Named<ChoiceList>("LBMake")), BNext(PLT_Named<QPushButton>("BNext", ToQt(TR_GetText(31)))) {
     setObjectName("FSelectMake");
     setWindowTitle(ToQt(TR_GetText(332)));
 
@@ -29,9 +29,8 @@ TFSelectMake::TFSelectMake()
     ITips->setToolTip(ToQt(TR_GetText(333) + "\r\n" + TR_GetText(334)));
     ITips->setCursor(Qt::PointingHandCursor);
     ITips->onClick = [this] { ITipsClick(); };
-    auto* next = PLT_Named<QPushButton>("BNext", ToQt(TR_GetText(31)));
-    next->setDefault(true);
-    connect(next, &QPushButton::clicked, this, &TFSelectMake::BNextClick);
+    BNext->setDefault(true);
+    connect(BNext, &QPushButton::clicked, this, &TFSelectMake::BNextClick);
     connect(LBMake, &QListWidget::itemDoubleClicked, this, &TFSelectMake::BNextClick);
 
     auto* search = new QHBoxLayout;
@@ -41,7 +40,7 @@ TFSelectMake::TFSelectMake()
     auto* page = new QVBoxLayout(this);
     page->addLayout(search);
     page->addWidget(LBMake, 1);
-    page->addWidget(next, 0, Qt::AlignHCenter);
+    page->addWidget(BNext, 0, Qt::AlignHCenter);
     resize(237, 352);
 
     ESearchChange();
@@ -56,8 +55,13 @@ void TFSelectMake::ESearchChange() {
         if (wanted.empty() || UTL_Contains(UTL_LowerCase(name), wanted))
             LBMake->Add(name);
     }
-    if (!wanted.empty())
+    BNext->setEnabled(LBMake->count() > 0);
+    if (!wanted.empty()) {
+        // Without a row, Next would choose "Other / Generic" in place of the make the user was looking for.
+        if (LBMake->count() > 0)
+            LBMake->setCurrentRow(0);
         return;
+    }
 
     const std::string lastUsed = PREFS_ReadLastBrandUsed();
     VehicleMake make = OEM_MakeCount - 1;
@@ -67,6 +71,8 @@ void TFSelectMake::ESearchChange() {
 }
 
 void TFSelectMake::BNextClick() {
+    if (!BNext->isEnabled())
+        return; // Return in the search box of a search that found nothing
     const auto row = LBMake->SelectedRow();
     const std::string name = row ? LBMake->item(*row)->text().toStdString() : OEM_MakeNameByIndex(OEM_GenericMake);
     OEM_SelectMake(name);

@@ -6,6 +6,7 @@
 class ChoiceList;
 class ClickableLabel;
 class QLineEdit;
+class QPushButton;
 
 class TFSelectMake : public QDialog {
 public:
@@ -18,7 +19,10 @@ public:
     QLineEdit* const ESearch;
     ClickableLabel* const ITips;
     ChoiceList* const LBMake;
+    QPushButton* const BNext;
 };
 
-// Next selects the make and remembers it for the next time. The scheduler is paused while the window is open.
+// Next selects the make and remembers it for the next time. A search selects its first match; one that matches
+// nothing disables Next, so that it cannot stand for "Other / Generic". The scheduler is paused while the window is
+// open.
 void SMAKE_ShowModal();

@@ -106,7 +106,7 @@ TEST_F(Languages, EveryTableHasTheShapeOfTheEnglishOne) {
         {LANG_TableEN, "en", "English"},           {LANG_TableES, "es", "Spanish"},
         {LANG_TableFI, "fi", "Finnish", nordic},   {LANG_TableFR, "fr", "Français"},
         {LANG_TableIT, "it", "Italian"},           {LANG_TableNL, "nl", "Hollands", {13}},
-        {LANG_TableNO, "no", "Norvegian", nordic}, {LANG_TablePL, "pl", "Polish"},
+        {LANG_TableNO, "no", "Norwegian", nordic}, {LANG_TablePL, "pl", "Polish"},
         {LANG_TablePT, "pt", "Portuguese (BR)"},   {LANG_TableRU, "ru", "Russian"},
         {LANG_TableSV, "sv", "Svenska", nordic},
     };

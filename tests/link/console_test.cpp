@@ -28,11 +28,11 @@ struct ConsoleWindow : AppFixture {
     StringList SelfTest(const std::string& command) {
         SCR_ConsoleClear();
         TypeInConsole(command);
-        EXPECT_TRUE(RunUntil([&] { return Shows(" sec\n"); }));
+        EXPECT_TRUE(RunUntil([&] { return Shows(" s\n"); }));
         RunTicks(2);
         EXPECT_EQ(TakeSeenEvents().back(), EV_Disconnect);
         StringList report = Console();
-        EXPECT_THAT(report.back(), testing::MatchesRegex("Fait à [0-9:]{8} en [0-9]+\\.[0-9]{3} sec"));
+        EXPECT_THAT(report.back(), testing::MatchesRegex("Done at [0-9:]{8} in [0-9]+\\.[0-9]{3} s"));
         report.pop_back();
         return report;
     }
@@ -203,15 +203,15 @@ TEST_F(ConsoleTools, APoorAdapterFailsTheSelfTest) {
     adapter.replies["ATRV"] = "8.9V";
     adapter.replies["ATPP0CSV23"] = "?";
     EXPECT_THAT(SelfTest("_selftest"),
-                ElementsAre("Firmware version: ELM327v1.5 Echoué", "Setting the rate divisor for 115200 baud: Echoué",
+                ElementsAre("Firmware version: ELM327v1.5 Failed", "Setting the rate divisor for 115200 baud: Failed",
                             "Reset at 38400 baud: OK", "Answer to the reset: ELM327v1.4b OK",
-                            "Supply voltage: 8.9V Echoué", "Self-test finished."));
+                            "Supply voltage: 8.9V Failed", "Self-test finished."));
     EXPECT_EQ(ColorOf("Self-test finished."), QColor(255, 0, 0));
     EXPECT_THAT(dialogs.Texts(), ElementsAre(testing::EndsWith("ELM327v1.5")));
 
     adapter.commands.clear();
-    EXPECT_THAT(SelfTest("_fulltest 38400"), testing::AllOf(Contains(HasSubstr("Non applicable")).Times(4),
-                                                            Contains("Request on the CAN bus: Echoué")));
+    EXPECT_THAT(SelfTest("_fulltest 38400"), testing::AllOf(Contains(HasSubstr("Not applicable")).Times(4),
+                                                            Contains("Request on the CAN bus: Failed")));
     EXPECT_THAT(adapter.commands, Not(Contains(StartsWith("ATPP"))));
 }
 
@@ -254,10 +254,10 @@ struct SimulatedConsole : ConsoleWindow {
 // The simulated adapter passes the whole self-test; it has no serial rate to change, so the rate tests do not apply.
 TEST_F(SimulatedConsole, TheSimulatedAdapterPassesTheSelfTest) {
     EXPECT_THAT(SelfTest("_selftest"),
-                ElementsAre("Firmware version: ELM327v1.4a OK", "Setting the rate divisor for 115200 baud: Non applicable",
-                            "Enabling the new rate: Non applicable", "Reset at 115200 baud: Non applicable",
-                            "Answer to the reset: Non applicable", "Supply voltage: 13.6V OK",
-                            "Self-test finished."));
+                ElementsAre("Firmware version: ELM327v1.4a OK",
+                            "Setting the rate divisor for 115200 baud: Not applicable",
+                            "Enabling the new rate: Not applicable", "Reset at 115200 baud: Not applicable",
+                            "Answer to the reset: Not applicable", "Supply voltage: 13.6V OK", "Self-test finished."));
     EXPECT_EQ(ColorOf("Self-test finished."), QColor(0, 128, 0));
     EXPECT_THAT(dialogs.messages, IsEmpty());
 }

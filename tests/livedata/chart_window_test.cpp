@@ -19,7 +19,9 @@ struct ChartWindow : ChartFixture {
 
 TEST_F(ChartWindow, AFirstStartUsesTheDefaults) {
     dialogs.onForm["FChart"] = [&](QDialog& dialog) {
-        EXPECT_EQ(dialog.pos(), form->pos() + QPoint(50, 50));
+        // 50 px right of and below the main window, but no further right than the screen's edge.
+        EXPECT_EQ(dialog.pos(),
+                  QPoint(std::min(form->x() + 50, 1280 - dialog.frameGeometry().width()), form->y() + 50));
         EXPECT_EQ(dialog.size(), QSize(1000, 560));
         EXPECT_EQ(FChart->CBChartDuration->currentText(), "20 seconds");
         EXPECT_EQ(CHT_ChartDuration(), 20);

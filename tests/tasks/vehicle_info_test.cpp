@@ -166,8 +166,8 @@ TEST_F(InfoOnTheSimulation, TheVinDetailsWindowDecodesTheVinAndWhatTheUserTypes)
     EXPECT_EQ(typed("1J4G6E4847W123456").back(), "Check digit : OK (4)");
     EXPECT_EQ(typed("VF1BM0B05H1234567"), (StringList{"Make : Renault", "Model : Megane 2", "Body : 5 doors",
                                                       "Engine : 1.4 16V", "Fuel : Gasoline", "Horsepower in Hp : 98"}));
-    EXPECT_EQ(typed("WF0UXXGAJU9U9999"), StringList{"VIN must contain 17 caracters"});
-    EXPECT_EQ(typed("WF0UXXGAJU9O99999"), StringList{"VIN contains illegal caracters"});
+    EXPECT_EQ(typed("WF0UXXGAJU9U9999"), StringList{"VIN must contain 17 characters"});
+    EXPECT_EQ(typed("WF0UXXGAJU9O99999"), StringList{"VIN contains illegal characters"});
     EXPECT_EQ(typed("ZZZUXXGAJU9U99999"), StringList{});
     const StringList withAccent{"Make : Ford", "Model : Fusion", "Production year : 2009"};
     EXPECT_EQ(typed("WF0UXXGAJU9U9999\xc3\xa9"), withAccent); // one character, not two bytes

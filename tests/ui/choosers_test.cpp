@@ -108,7 +108,7 @@ TEST_F(Choosers, TheSearchNarrowsTheMakesAndErasingItBringsTheLastOneBack) {
             EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(56))));
             QTest::keyClicks(window.ESearch, text);
             EXPECT_THAT(Rows(list), ElementsAre("Alfa Romeo", "Chevrolet", "Citroen", "Land Rover", "Rover"));
-            EXPECT_EQ(list->SelectedRow(), std::nullopt);
+            EXPECT_EQ(list->SelectedRow(), 0);
             window.ESearch->clear();
         }
     });
@@ -130,14 +130,44 @@ TEST_F(Choosers, NextSelectsAndStoresTheMakeAndClosingDoesNot) {
 
     ChooseMake([](TFSelectMake& window) { window.LBMake->setCurrentRow(18); });
     expectMake("Citroen");
+}
 
-    for (const char* search : {"no such make", "ro"}) {
+// What a search leaves, and what Next and Return then choose: a search never stands for "Other / Generic".
+TEST_F(Choosers, ASearchSelectsItsFirstMatchAndOneWithoutMatchesChoosesNothing) {
+    struct Case {
+        const char* search;
+        bool byReturn;
+        std::optional<int> selected;
+        bool nextEnabled;
+        const char* chosen; // the make afterwards, and the last brand used
+    };
+    const Case cases[] = {
+        {"ro", false, 0, true, "Alfa Romeo"},
+        {"ro", true, 0, true, "Alfa Romeo"},
+        {"yota", true, 0, true, "Toyota"},
+        {"no such make", false, std::nullopt, false, "Ford"},
+        {"no such make", true, std::nullopt, false, "Ford"},
+        {"", true, 0, true, "Other / Generic"}, // the whole list, the last brand used being unknown
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.search) + (c.byReturn ? " Return" : " Next"));
         OEM_SelectMake("Ford");
-        ChooseMake([search](TFSelectMake& window) {
-            window.ESearch->setText(search);
-            Find<QPushButton>(window, "BNext")->click();
+        PREFS_WriteLastBrandUsed("Ford");
+        if (!*c.search)
+            PREFS_WriteLastBrandUsed("Trabant");
+        ChooseMake([&](TFSelectMake& window) {
+            QTest::keyClicks(window.ESearch, c.search);
+            EXPECT_EQ(window.LBMake->SelectedRow(), c.selected);
+            auto* next = Find<QPushButton>(window, "BNext");
+            EXPECT_EQ(next->isEnabled(), c.nextEnabled);
+            if (c.byReturn)
+                QTest::keyClick(window.ESearch, Qt::Key_Return);
+            else
+                next->click();
+            EXPECT_EQ(window.isVisible(), !c.nextEnabled) << "a search without matches keeps the window open";
         });
-        expectMake("Other / Generic");
+        EXPECT_EQ(OEM_MakeName(), c.chosen);
+        EXPECT_EQ(PREFS_ReadLastBrandUsed(), c.chosen);
     }
 }
 

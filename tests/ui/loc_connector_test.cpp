@@ -311,6 +311,31 @@ TEST_F(PlugViewer, WithoutInternetTheWindowDoesNotOpen) {
     EXPECT_THAT(server.requests, IsEmpty());
 }
 
+// The desktop may think itself online while no name can be looked up: the list then finds no host, and the viewer,
+// which is no use without it, goes as it would without a known connection.
+TEST_F(PlugViewer, WithoutANetworkTheListGivesTheMessageAndNoWindow) {
+    LOCC_OverrideAddresses("http://quenvar-plug-list.invalid/list.txt", server.Address("/pictures/"));
+    Open([&](TFLocConnector& window) {
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_THAT(dialogs.Texts(), ElementsAre(TR_GetText(95)));
+        EXPECT_EQ(dialogs.messages.at(0).caption, "Quenvar - Warning");
+    });
+    EXPECT_THAT(server.requests, IsEmpty());
+
+    // Only a missing network closes it; a server that answers or refuses is the list's fault.
+    for (const auto& [error, withoutNetwork] :
+         std::map<QNetworkReply::NetworkError, bool>{{QNetworkReply::HostNotFoundError, true},
+                                                     {QNetworkReply::UnknownNetworkError, true},
+                                                     {QNetworkReply::TemporaryNetworkFailureError, true},
+                                                     {QNetworkReply::NetworkSessionFailedError, true},
+                                                     {QNetworkReply::ConnectionRefusedError, false},
+                                                     {QNetworkReply::TimeoutError, false},
+                                                     {QNetworkReply::ContentNotFoundError, false},
+                                                     {QNetworkReply::InternalServerError, false},
+                                                     {QNetworkReply::NoError, false}})
+        EXPECT_EQ(LOCC_IsWithoutNetwork(error), withoutNetwork) << error;
+}
+
 TEST_F(PlugViewer, AServerThatIsDownOrSendsAnErrorLeavesTheWindowOpenAndEmpty) {
     for (const bool down : {true, false}) {
         dialogs.messages.clear();

@@ -11,6 +11,7 @@
 #include "support/app_fixture.h"
 #include "ui/FRM_Loading.h"
 #include "ui/FRM_WaitReading.h"
+#include "ui/display.h"
 #include "vehicle/ecu_registry.h"
 
 #include <QColorDialog>
@@ -178,12 +179,43 @@ TEST_F(MainWindow, TheConsoleSendsEchoesAndRemembersItsLines) {
     EXPECT_THAT(Console(), ElementsAre("ATRV", "12.6V", "", ">"));
     for (const char* line : {"", "_unknown", "atz", "1", "2°", "3", "4", "5", "ATRV"}) {
         TypeInConsole(line);
-        EXPECT_EQ(form->CBConsole->currentText(), line);
+        EXPECT_EQ(form->CBConsole->currentText(), "") << "the next command starts on a fresh line";
         RunTicks(3);
     }
     EXPECT_THAT(adapter.commands, ElementsAre("ATRV", "atz", "1", "2", "3", "4", "5", "ATRV"));
     Restart();
     EXPECT_THAT(ItemsOf(form->CBConsole), ElementsAre("5", "4", "3", "2°", "1", "atz", "_unknown", "ATRV"));
+}
+
+// Typed key by key, as the user does: a line left from the command before would be sent with the new one.
+TEST_F(MainWindow, EachTypedCommandIsSentAloneAndATaggedLineIsReplacedByTyping) {
+    SerialAdapter adapter;
+    OpenLink(adapter);
+    SCR_SelectTab(TAB_Console);
+    const auto type = [&](const char* command, bool byButton) {
+        QTest::keyClicks(form->CBConsole, command);
+        if (byButton)
+            Click("BSend");
+        else
+            QTest::keyClick(form->CBConsole, Qt::Key_Return);
+        RunTicks(3);
+    };
+    type("ATRV", false);
+    type("ATI", false);
+    type("ATRV", true);
+    type("ATI", true);
+    EXPECT_THAT(adapter.commands, ElementsAre("ATRV", "ATI", "ATRV", "ATI"));
+    EXPECT_THAT(Console(), ElementsAre("ATRV", "12.6V", "", ">", "ATI", "ELM327v1.4b", "", ">", "ATRV", "12.6V", "",
+                                       ">", "ATI", "ELM327v1.4b", "", ">"));
+    EXPECT_THAT(ItemsOf(form->CBConsole), ElementsAre("ATI", "ATRV")) << "the history keeps them";
+
+    // A tagged connection sends its line itself and keeps it for the next one; typing replaces it.
+    form->CBConsole->setEditText("ATRV");
+    MAIN_SendConsoleLine();
+    RunTicks(3);
+    EXPECT_EQ(form->CBConsole->currentText(), "ATRV");
+    type("ATI", false);
+    EXPECT_THAT(adapter.commands, ElementsAre("ATRV", "ATI", "ATRV", "ATI", "ATRV", "ATI"));
 }
 
 TEST_F(MainWindow, PlacementWidthsAndHeightsSurviveARestart) {
@@ -312,8 +344,8 @@ TEST_F(MainWindow, HelpUpdatesAndAboutOpenTheirPages) {
                                             "http://quenvar.example.org"));
     dialogs.desktopOpens = false;
     Click("Help1");
-    EXPECT_THAT(dialogs.Texts(),
-                ElementsAre("Please consult help/index.html file located in the application directory"));
+    EXPECT_THAT(dialogs.Texts(), ElementsAre("Please consult " + SYS_GetAppFolder() +
+                                             "/help/index.html file located in the application directory"));
 }
 
 TEST_F(MainWindow, DisplayFunctionsIgnoreWhatIsOutOfRange) {
