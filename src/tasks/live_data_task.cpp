@@ -7,6 +7,7 @@
 #include "core/timers.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
+#include "tasks/task_reads.h"
 #include "ui/FRM_SensorRangeResult.h"
 #include "ui/FRM_WaitReading.h"
 #include "ui/display.h"
@@ -146,6 +147,8 @@ SM_Result LIVE_FillList() {
 SM_Result LIVE_CheckStart() {
     if (!OBD_IsConnected())
         return NoLink;
+    if (READ_RefuseWhileBusy(task.context))
+        return Refused;
     if (!ECU_HasFunction(ECU_CurrentHeader(), CurrentDataSupport)) {
         // "Vehicle restriction", "This mode is not supported by the calculator"
         DLG_DisplayMsg(TR_GetText(168), TR_GetText(169), DlgStyle::Warning, DlgParent::Main);
@@ -231,7 +234,7 @@ SM_Result LIVE_RestoreHeader() {
 
 SM_Result LIVE_RequestEngineSpeed() {
     task.engineRunning = false;
-    OBD_Request(0x01, 0x0C);
+    READ_Request(0x01, 0x0C);
     return SM_Done;
 }
 
@@ -339,6 +342,7 @@ const SM_Table Table{
 
 void LIVE_Init() {
     task = {};
+    READ_Register(task.context);
     SM_Start(task.context, Table);
 }
 
