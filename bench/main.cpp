@@ -138,7 +138,9 @@ int main(int argc, char** argv) {
     const QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qunsetenv("XDG_CONFIG_HOME");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // On a display the program paints as the user sees it, which the figures must include; offscreen only without one.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     const QApplication application(argc, argv);
     Agreeable presenter;
     PLT_SetPresenter(&presenter);
