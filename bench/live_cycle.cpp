@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -124,7 +126,7 @@ void ClickTab(TMainForm& form, MainTab tab) {
 } // namespace
 
 void MeasureLiveCycle(TMainForm& form) {
-    constexpr int Seconds = 6;
+    constexpr int Seconds = 9;
     const int adapter = posix_openpt(O_RDWR | O_NOCTTY);
     if (adapter < 0 || unlockpt(adapter) != 0 || !qputenv("QUENVAR_COM1", ptsname(adapter)))
         return;
@@ -152,24 +154,32 @@ void MeasureLiveCycle(TMainForm& form) {
         form.BBReadMode1->click();
         RunEventLoop(500);
 
-        const int before = answering.answered;
+        // One-second windows: on a shared machine another process's burst spoils a window, not the figure.
         answering.turnaroundUs = 0;
         answering.turnarounds = 0;
-        const auto start = Clock::now();
-        RunEventLoop(Seconds * 1000);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const double perSecond = (answering.answered - before) / seconds;
+        std::vector<double> rates;
+        for (int window = 0; window < Seconds; ++window) {
+            const int before = answering.answered;
+            const auto start = Clock::now();
+            RunEventLoop(1000);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            rates.push_back((answering.answered - before) / seconds);
+        }
+        std::ranges::sort(rates);
+        const double perSecond = rates[rates.size() / 2];
 
         const std::string request = "0104\r";
         const std::string reply = WireAdapter::Reply("0104");
         const double wireMs =
             1000.0 * std::chrono::duration<double>(WireTime(request.size()) + WireTime(reply.size())).count();
         const double limit = 1000.0 / (latencyMs + wireMs);
-        char note[200];
-        std::snprintf(note, sizeof note, "limit %.1f/s (%d ms + %.2f ms on the wire): %.1f %% (target %d %%)", limit,
-                      latencyMs, wireMs, 100.0 * perSecond / limit, latencyMs == 0 ? 90 : 95);
-        Report(latencyMs == 0 ? "live requests per second, ECU answers at once"
-                              : "live requests per second, ECU answers in 25 ms",
+        char note[240];
+        std::snprintf(note, sizeof note,
+                      "limit %.1f/s (%d ms + %.2f ms on the wire): %.1f %% (target %d %%; windows %.1f to %.1f %%)",
+                      limit, latencyMs, wireMs, 100.0 * perSecond / limit, latencyMs == 0 ? 90 : 95,
+                      100.0 * rates.front() / limit, 100.0 * rates.back() / limit);
+        Report(latencyMs == 0 ? "live requests per second, ECU answers at once, median"
+                              : "live requests per second, ECU answers in 25 ms, median",
                perSecond, "1/s", note);
 
         const double turnaroundMs =

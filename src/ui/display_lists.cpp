@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 #include <array>
@@ -95,13 +96,21 @@ std::string GetCell(QTreeWidget* list, std::uint16_t column, std::uint16_t row) 
     return item ? item->text(column).toStdString() : std::string();
 }
 
+// Eight changes to one row, which the view would each lay out and repaint: it hears of none and repaints the row
+// once. Its height does not change with its font.
 void SetRowFont(QTreeWidgetItem* item, bool highlighted) {
-    const QFont font = SensorFont(item->treeWidget(), highlighted);
+    QTreeWidget* list = item->treeWidget();
+    const QFont font = SensorFont(list, highlighted);
     const QBrush colour(PLT_Color(highlighted ? Green : 0x000000));
-    for (int column = 0; column < item->columnCount(); ++column) {
-        item->setFont(column, font);
-        item->setForeground(column, colour);
+    {
+        const QSignalBlocker quiet(list->model());
+        for (int column = 0; column < item->columnCount(); ++column) {
+            item->setFont(column, font);
+            item->setForeground(column, colour);
+        }
     }
+    const QRect row = list->visualItemRect(item);
+    list->viewport()->update(0, row.top(), list->viewport()->width(), row.height());
 }
 
 // "Yes" green, "No" red and bold, anything else as the list draws it.
