@@ -1,22 +1,38 @@
-// Values per second of a running live cycle under the window's real timers, against an adapter on a pseudo-terminal
-// that answers every request after a fixed delay, compared with what one request at a time allows at all.
+// Requests per second of a running live cycle, as the user runs it: the main window on the display, its own timers
+// and event loop, the Sensors tab and its Read button clicked, against an adapter on a pseudo-terminal that keeps the
+// wire time of 38400 baud. Each reply reaches the program (request bytes + ECU latency + reply bytes) after the request
+// has gone out, the bytes at 10 bits each; it comes in one piece at the end of that time rather than byte by byte,
+// which the program cannot tell apart, since it acts on the prompt. The figure is set beside the one-request limit,
+// 1 / (latency + wire time of request and reply), which no program that waits for each reply can pass.
+//
+// Left out: the connection. The ECU is registered as the scan would register it (six one-byte PIDs of service 01),
+// the adapter is told "ATDPN" and "ATH1" directly and the session log is opened as the connection opens it, so that
+// only the cycle is measured.
+//
+// Run on a display: DISPLAY=:N build/app/quenvar_bench live (main.cpp uses the offscreen platform only without one).
 #include "core/scheduler.h"
+#include "core/session_log.h"
 #include "link/obd_link.h"
 #include "ui/main_controls.h"
 #include "vehicle/ecu_registry.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -24,15 +40,27 @@ constexpr std::uint32_t Baud = 38400;
 constexpr int BitsPerByte = 10; // 8N1
 constexpr std::uint16_t Engine = 0x7E8;
 
-// Answers AT commands at once and "01xx" after the delay, with a one-byte value.
-class DelayedAdapter {
+using Clock = std::chrono::steady_clock;
+
+Clock::duration WireTime(std::size_t bytes) {
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(bytes) * BitsPerByte / Baud));
+}
+
+// Answers AT commands and "01xx" with a one-byte value, headers on and spaces off, as the program sets the adapter.
+class WireAdapter {
 public:
-    DelayedAdapter(int fd, int delayMs) : fd(fd), delay(delayMs), thread([this] { Run(); }) {}
-    ~DelayedAdapter() {
+    WireAdapter(int fd, int latencyMs)
+        : fd(fd), latency(std::chrono::milliseconds(latencyMs)), thread([this] { Run(); }) {}
+    ~WireAdapter() {
         stop = true;
         thread.join();
     }
     std::atomic<int> answered = 0;
+    // From each reply's prompt to the program's next request: the program's own share of the cycle.
+    std::atomic<std::int64_t> turnaroundUs = 0;
+    std::atomic<int> turnarounds = 0;
+
     static std::string Reply(const std::string& command) {
         if (command.starts_with("AT"))
             return command == "ATDPN" ? "A6\r\r>" : "OK\r\r>";
@@ -48,25 +76,33 @@ private:
                 continue;
             char bytes[64];
             const ssize_t count = read(fd, bytes, sizeof bytes);
+            const Clock::time_point arrived = Clock::now();
+            if (lastReply && count > 0 && line.empty() && bytes[0] == '0') {
+                turnaroundUs += std::chrono::duration_cast<std::chrono::microseconds>(arrived - *lastReply).count();
+                ++turnarounds;
+            }
             for (ssize_t i = 0; i < count; ++i) {
-                if (bytes[i] != '\r') {
-                    line += bytes[i];
+                line += bytes[i];
+                if (bytes[i] != '\r')
                     continue;
-                }
-                if (!line.starts_with("AT")) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-                    ++answered;
-                }
-                const std::string reply = Reply(line);
+                const std::string command = line.substr(0, line.size() - 1);
+                const std::string reply = Reply(command);
+                // The request's bytes were still on the wire; then the ECU thinks; then the reply's bytes travel.
+                const bool vehicle = !command.starts_with("AT");
+                std::this_thread::sleep_until(arrived + WireTime(line.size()) +
+                                              (vehicle ? latency : Clock::duration{}) + WireTime(reply.size()));
                 if (write(fd, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size()))
                     return;
+                answered += vehicle ? 1 : 0;
+                lastReply = vehicle ? std::optional(Clock::now()) : std::nullopt;
                 line.clear();
             }
         }
     }
 
     int fd;
-    int delay;
+    Clock::duration latency;
+    std::optional<Clock::time_point> lastReply;
     std::atomic<bool> stop = false;
     std::thread thread;
 };
@@ -81,59 +117,82 @@ void Report(const char* what, double value, const char* unit, const std::string&
     std::printf("%-48s %10.3f %-5s %s\n", what, value, unit, note.c_str());
 }
 
+// As the user picks a tab: by its place on the tab bar.
+void ClickTab(TMainForm& form, MainTab tab) {
+    form.PageControl1->tabBar()->setCurrentIndex(tab);
+    RunEventLoop(100);
+}
+
 } // namespace
 
 void MeasureLiveCycle(TMainForm& form) {
-    constexpr int Seconds = 4;
+    constexpr int Seconds = 9;
     const int adapter = posix_openpt(O_RDWR | O_NOCTTY);
     if (adapter < 0 || unlockpt(adapter) != 0 || !qputenv("QUENVAR_COM1", ptsname(adapter)))
         return;
     const int keepOpen = open(ptsname(adapter), O_RDWR | O_NOCTTY); // the terminal lives between the runs
+    std::printf("live cycle on the \"%s\" platform, %u baud\n", qPrintable(QGuiApplication::platformName()), Baud);
 
-    for (const int delayMs : {0, 25}) {
-        DelayedAdapter answering(adapter, delayMs);
+    for (const int latencyMs : {0, 25}) {
+        WireAdapter answering(adapter, latencyMs);
         if (OBD_OpenCom(1, Baud) != 0)
             break;
         OBD_SetTransportState(TransportState::Idle);
-        SCH_EnableFastPoll();
         OBD_SendCmdWithCallback(CMD_ATDPN, {});
         RunEventLoop(100);
         OBD_SendCmd(CMD_ATH1);
         RunEventLoop(100);
 
+        // The session log of the connection, which records every line and event as it would.
+        if (LOG_Open(false))
+            LOG_Start();
         ECU_ResetAll();
         ECU_SetSupportBits(Engine, 1, ECU_CurrentDataClass, 0, "18660000"); // 04 05 0A 0B 0E 0F, one byte each
         ECU_SelectByHeader(Engine);
-        form.PageControl1->setCurrentIndex(TAB_Connection);
-        form.PageControl1->setCurrentIndex(TAB_Sensors);
-        RunEventLoop(100);
-        form.BBReadMode1Click();
+        ClickTab(form, TAB_Connection);
+        ClickTab(form, TAB_Sensors);
+        form.BBReadMode1->click();
         RunEventLoop(500);
 
-        const int before = answering.answered;
-        const auto start = std::chrono::steady_clock::now();
-        RunEventLoop(Seconds * 1000);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double perSecond = (answering.answered - before) / seconds;
+        // One-second windows: on a shared machine another process's burst spoils a window, not the figure.
+        answering.turnaroundUs = 0;
+        answering.turnarounds = 0;
+        std::vector<double> rates;
+        for (int window = 0; window < Seconds; ++window) {
+            const int before = answering.answered;
+            const auto start = Clock::now();
+            RunEventLoop(1000);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            rates.push_back((answering.answered - before) / seconds);
+        }
+        std::ranges::sort(rates);
+        const double perSecond = rates[rates.size() / 2];
 
         const std::string request = "0104\r";
-        const std::string reply = DelayedAdapter::Reply("0104");
-        const double wireMs = 1000.0 * BitsPerByte * static_cast<double>(request.size() + reply.size()) / Baud;
-        const double limit = 1000.0 / (delayMs + wireMs);
-        char note[160];
-        std::snprintf(note, sizeof note, "(limit %.1f/s at %u baud: %.0f %%; link poll by %s)", limit, Baud,
-                      100.0 * perSecond / limit,
-                      form.findChild<QTimer*>("TmrLinkPoll") ? "the 1 ms timer" : "the descriptor");
-        Report(delayMs == 0 ? "live values per second, adapter answers at once"
-                            : "live values per second, adapter answers after 25 ms",
+        const std::string reply = WireAdapter::Reply("0104");
+        const double wireMs =
+            1000.0 * std::chrono::duration<double>(WireTime(request.size()) + WireTime(reply.size())).count();
+        const double limit = 1000.0 / (latencyMs + wireMs);
+        char note[240];
+        std::snprintf(note, sizeof note,
+                      "limit %.1f/s (%d ms + %.2f ms on the wire): %.1f %% (target %d %%; windows %.1f to %.1f %%)",
+                      limit, latencyMs, wireMs, 100.0 * perSecond / limit, latencyMs == 0 ? 90 : 95,
+                      100.0 * rates.front() / limit, 100.0 * rates.back() / limit);
+        Report(latencyMs == 0 ? "live requests per second, ECU answers at once, median"
+                              : "live requests per second, ECU answers in 25 ms, median",
                perSecond, "1/s", note);
 
-        form.BBReadMode1Click();
+        const double turnaroundMs =
+            answering.turnarounds > 0 ? answering.turnaroundUs / 1000.0 / answering.turnarounds : 0;
+        Report("  from each prompt to the next request", turnaroundMs, "ms");
+
+        form.BBReadMode1->click();
         RunEventLoop(300);
         OBD_SetTransportState(TransportState::Closed);
         OBD_CloseLink();
-        form.PageControl1->setCurrentIndex(TAB_Connection);
-        RunEventLoop(50);
+        LOG_Close();
+        LOG_Reset();
+        ClickTab(form, TAB_Connection);
     }
     ECU_ResetAll();
     close(keepOpen);

@@ -8,6 +8,7 @@
 #include "link/obd_link.h"
 #include "tasks/dtc_task_internal.h"
 #include "tasks/oem/oem.h"
+#include "tasks/task_reads.h"
 #include "ui/FRM_WaitReading.h"
 #include "ui/display.h"
 #include "vehicle/dtc_descriptions.h"
@@ -111,6 +112,10 @@ void SetTitles(void (*setCell)(std::uint16_t, std::int16_t, const std::string&),
 SM_Result DTCT_StartRead() {
     if (!OBD_IsConnected())
         return R_NotConnected;
+    if (READ_RefuseWhileBusy(context)) {
+        OBD_PostLinkEvent(EV_DtcReadRefused); // a diagnosis record waiting for this read stops waiting
+        return R_Cancelled;
+    }
     DTCT_ClearDisplay();
     DTC_ClearList(codes);
     storedRead = StoredRead::Answered;
@@ -416,7 +421,8 @@ const SM_Table& Table() {
          {{R_NotConnected, DTCT_ShowNotConnected, S_Idle},
           {R_Cancelled, SM_ActionDone, S_Idle},
           {R_ManufacturerOnly, SM_ActionDone, S_ManufacturerRead},
-          {EV_ClearDtc, DTCT_ConfirmClear, S_OfferSave},
+          {EV_ClearDtc, [] { return READ_RefuseWhileBusy(context) ? SM_Result{R_Cancelled} : DTCT_ConfirmClear(); },
+           S_OfferSave},
           {EV_ReadDtc, DTCT_StartRead, S_Status},
           {EV_EcuChosen, DTCT_SelectEcu, S_EcuChosen},
           {EV_DescribeStoredCode,
@@ -494,9 +500,7 @@ const SM_Table& Table() {
 } // namespace
 
 void DTCT_Send(std::uint8_t service, std::uint8_t pid, std::uint8_t frame) {
-    // A request that did not go out has no reply to wait for.
-    if (OBD_Request(service, pid, frame) != SendResult::Sent)
-        OBD_PostLinkEvent(EV_Failure);
+    READ_Request(service, pid, frame);
 }
 
 void DTCT_Init() {
@@ -507,6 +511,7 @@ void DTCT_Init() {
     storedRead = StoredRead::Answered;
     storedRefusal = 0;
     DTCT_ResetClearState();
+    READ_Register(context);
     SM_Start(context, Table());
 }
 

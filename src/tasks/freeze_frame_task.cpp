@@ -6,6 +6,7 @@
 #include "core/translation.h"
 #include "link/obd_link.h"
 #include "tasks/oem/makes.h"
+#include "tasks/task_reads.h"
 #include "ui/display.h"
 #include "vehicle/dtc_descriptions.h"
 #include "vehicle/dtc_list.h"
@@ -72,7 +73,8 @@ struct Task {
     SM_Context context;
     std::uint8_t pid = 0;
     std::uint8_t frame = 0;
-    std::uint16_t row = 0; // of the freeze-frame list
+    std::uint16_t row = 0;   // of the freeze-frame list
+    bool unanswered = false; // a PID of the frame got no reply
     std::string pendingCodes = std::string(CodeDigits, '0');
     std::string permanentCodes = std::string(CodeDigits, '0');
 } task;
@@ -86,6 +88,10 @@ bool IsValuePid(std::uint16_t header, std::uint8_t pid) {
            PARAM_KindByPid(PARAM_StandardTable, FreezeFrame, pid) == PARAM_KindValue;
 }
 
+void ShowTimeout() {
+    DLG_DisplayMsg(TR_GetText(177), TR_GetText(171), DlgStyle::Warning, DlgParent::Main); // "Reading failed! ..."
+}
+
 SM_Result DTR_ShowNotConnected() {
     DLG_DisplayMsg(TR_GetText(164), TR_GetText(165), DlgStyle::Warning, DlgParent::Main);
     return SM_Done;
@@ -94,6 +100,8 @@ SM_Result DTR_ShowNotConnected() {
 SM_Result CheckStart(std::uint8_t supportClass) {
     if (!OBD_IsConnected())
         return NoLink;
+    if (READ_RefuseWhileBusy(task.context))
+        return Refused;
     if (!ECU_HasFunction(ECU_CurrentHeader(), supportClass)) {
         // "Vehicle restriction", "This mode is not supported by the calculator"
         DLG_DisplayMsg(TR_GetText(168), TR_GetText(169), DlgStyle::Warning, DlgParent::Main);
@@ -132,6 +140,7 @@ SM_Result DTR_StartFreeze() {
     }
     task.pid = 0;
     task.row = 0;
+    task.unanswered = false;
     DTR_FillFreezeList();
     const std::uint8_t frame = SCR_GetFrameIndex();
     if (frame >= 10)
@@ -152,7 +161,7 @@ SM_Result DTR_NextFreezePid() {
 }
 
 SM_Result DTR_RequestFreezePid() {
-    OBD_Request(0x02, task.pid, task.frame);
+    READ_Request(0x02, task.pid, task.frame);
     return SM_Done;
 }
 
@@ -183,6 +192,14 @@ SM_Result DTR_OnFreezePid() {
 
 SM_Result DTR_OnFreezePidNone() {
     WriteFreezeRows([](std::uint32_t) { return TR_GetText(693); });
+    task.unanswered = true;
+    return SM_Done;
+}
+
+// Rows of "-" alone would not say why: once per frame, the user learns that the adapter did not answer.
+SM_Result DTR_EndFreeze() {
+    if (task.unanswered)
+        ShowTimeout();
     return SM_Done;
 }
 
@@ -216,7 +233,7 @@ void ShowDescription(const CodeRead& read) {
 }
 
 SM_Result RequestCodes(const CodeRead& read) {
-    OBD_Request(read.service);
+    READ_Request(read.service);
     CodesOf(read).assign(CodeDigits, '0');
     return SM_Done;
 }
@@ -278,8 +295,10 @@ SM_Result OnCodes(const CodeRead& read) {
     return SM_Done;
 }
 
+// "P0000" alone would read as a clean car.
 SM_Result OnNoCodes(const CodeRead& read) {
     ShowNoCodes(read);
+    ShowTimeout();
     return SM_Done;
 }
 
@@ -294,7 +313,7 @@ const SM_Table Table{
             {EV_ReadPermanentCodes, [] { return CheckStart(PermanentSupport); }, Permanent},
             {EV_DescribePendingCode, [] { ShowDescription(PendingRead); return SM_Result{SM_Done}; }, Idle},
             {EV_DescribePermanentCode, [] { ShowDescription(PermanentRead); return SM_Result{SM_Done}; }, Idle}}},
-    {NextPid, {{NoPidLeft, SM_ActionDone, EndOfFrame}, {SM_Any, DTR_NextFreezePid, FreezePid}}},
+    {NextPid, {{NoPidLeft, DTR_EndFreeze, EndOfFrame}, {SM_Any, DTR_NextFreezePid, FreezePid}}},
     {FreezePid, {{SM_Entry, DTR_RequestFreezePid}, {EV_Reply, DTR_OnFreezePid, NextPid},
                  {EV_Failure, DTR_OnFreezePidNone, NextPid}}},
     {EndOfFrame, {{SM_Any, SM_ActionDone, Start}}},
@@ -311,6 +330,7 @@ const SM_Table Table{
 
 void DTR_Init() {
     task = {};
+    READ_Register(task.context);
     SM_Start(task.context, Table);
 }
 

@@ -7,6 +7,7 @@
 #include "core/timers.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
+#include "tasks/task_reads.h"
 #include "ui/FRM_SensorRangeResult.h"
 #include "ui/FRM_WaitReading.h"
 #include "ui/display.h"
@@ -57,6 +58,9 @@ struct Task {
     bool engineRunning = false;
     std::unique_ptr<StringList> rangeLines;
     TMR_Timer inFlight;
+    // A reply's values, shown on the tick after it: by then the next request has gone out, and the list is painted
+    // while the ECU answers rather than between the reply and the request.
+    std::vector<std::pair<std::uint16_t, std::string>> unshown;
 } task;
 
 // The items that one request of `item` answers: those of its own PID from it on, never the next PID's.
@@ -91,16 +95,26 @@ std::uint16_t ListedCount(std::uint32_t item) {
 
 template <class TextOf>
 void WriteListedValues(TextOf textOf) {
-    SCR_SensorsBeforeUpdate();
     bool any = false;
     for (auto [index, end] = ValuesOf(task.item); index < end; ++index) {
         if (IsListed(index)) {
-            SCR_SensorsSetCell(2, task.row++, textOf(index));
+            task.unshown.emplace_back(task.row++, textOf(index));
             any = true;
         }
     }
     if (!any)
         ++task.row;
+}
+
+// The rows of the values shown stay highlighted until the next reply's are.
+void ShowValues() {
+    if (task.unshown.empty())
+        return;
+    SCR_SensorsBeforeUpdate();
+    for (const auto& [row, text] : task.unshown)
+        SCR_SensorsSetCell(2, row, text);
+    task.unshown.clear();
+    SCR_SensorsResetHighlight();
 }
 
 void AddRow(std::uint32_t index) {
@@ -146,6 +160,8 @@ SM_Result LIVE_FillList() {
 SM_Result LIVE_CheckStart() {
     if (!OBD_IsConnected())
         return NoLink;
+    if (READ_RefuseWhileBusy(task.context))
+        return Refused;
     if (!ECU_HasFunction(ECU_CurrentHeader(), CurrentDataSupport)) {
         // "Vehicle restriction", "This mode is not supported by the calculator"
         DLG_DisplayMsg(TR_GetText(168), TR_GetText(169), DlgStyle::Warning, DlgParent::Main);
@@ -184,7 +200,6 @@ SM_Result LIVE_RequestRow() {
 
 SM_Result LIVE_OnRowFailed() {
     WriteListedValues([](std::uint32_t) { return TR_GetText(9); }); // "No response"
-    SCR_SensorsResetHighlight();
     return SM_Done;
 }
 
@@ -200,7 +215,6 @@ SM_Result LIVE_OnRow() {
             return {};
         return TR_GetText(NRC_TextId(HEX_ToByte(response.data, 2)));
     });
-    SCR_SensorsResetHighlight();
     return SM_Done;
 }
 
@@ -210,6 +224,7 @@ SM_Result LIVE_RestartCycle() {
 }
 
 SM_Result LIVE_Stop() {
+    ShowValues();
     SCR_SensorsResetHighlight();
     SCR_SetLiveButtonStart();
     return SM_Done;
@@ -231,7 +246,7 @@ SM_Result LIVE_RestoreHeader() {
 
 SM_Result LIVE_RequestEngineSpeed() {
     task.engineRunning = false;
-    OBD_Request(0x01, 0x0C);
+    READ_Request(0x01, 0x0C);
     return SM_Done;
 }
 
@@ -339,20 +354,29 @@ const SM_Table Table{
 
 void LIVE_Init() {
     task = {};
+    READ_Register(task.context);
     SM_Start(task.context, Table);
 }
 
 SM_Result LIVE_Step() {
+    ShowValues();
     const std::uint8_t before = SM_GetState(task.context);
-    const SM_Result result = SM_Step(task.context);
-    // A reply's values are written on the tick that brings them, and the next row is asked on that tick too: waiting
-    // for the next tick in the state between would add 10 ms to every request.
-    const std::uint8_t after = SM_GetState(task.context);
-    if ((before == RowRequest && after == NextRow) || (before == RangeRowRequest && after == RangeNextRow))
-        return SM_Step(task.context);
+    SM_Result result = SM_Step(task.context);
+    // A reply's values are written on the tick that brings them, and the next request, the next row's or the next
+    // cycle's first, is asked on that tick too: a tick spent in each state between would add 10 ms to every request
+    // and 20 ms to every cycle. The states passed through take any event, so they run again on the tick's own.
+    if (before != RowRequest && before != RangeRowRequest)
+        return result;
+    for (int pass = 0; pass < 3; ++pass) {
+        const std::uint8_t state = SM_GetState(task.context);
+        if (state != NextRow && state != EndOfCycle && state != RangeNextRow)
+            break;
+        result = SM_Step(task.context);
+    }
     return result;
 }
 
 void LIVE_ClearDisplay() {
+    task.unshown.clear();
     SCR_SensorsClear();
 }

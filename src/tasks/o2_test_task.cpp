@@ -4,6 +4,7 @@
 #include "core/hex_utils.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
+#include "tasks/task_reads.h"
 #include "ui/display.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/parameters.h"
@@ -126,6 +127,8 @@ void O2T_FillList() {
 SM_Result O2T_Start() {
     if (!OBD_IsConnected())
         return NoLink;
+    if (READ_RefuseWhileBusy(task.context))
+        return Refused;
     const std::uint8_t ordinal = SCR_O2ChoiceGet();
     if (ordinal < '1' || ordinal > '8')
         return NoSensor;
@@ -162,7 +165,7 @@ SM_Result O2T_NextTid() {
 }
 
 SM_Result O2T_RequestTid() {
-    OBD_Request(0x05, task.tid, task.sensorMask);
+    READ_Request(0x05, task.tid, task.sensorMask);
     return SM_Done;
 }
 
@@ -205,7 +208,7 @@ SM_Result O2T_CheckMid() {
 }
 
 SM_Result O2T_RequestMid() {
-    OBD_Request(0x06, task.monitorId);
+    READ_Request(0x06, task.monitorId);
     return SM_Done;
 }
 
@@ -264,7 +267,7 @@ const SM_Table Table{
     {MonitorCheck, {{ToMonitor, SM_ActionDone, MonitorRequest}, {SM_Any, O2T_CheckMid, Start}}},
     {MonitorRequest, {{SM_Entry, O2T_RequestMid},
                       {EV_Reply, O2T_OnMid, Start},
-                      {EV_Failure, SM_ActionDone, Start}}},
+                      {EV_Failure, O2T_ShowTimeout, Start}}},
 };
 // clang-format on
 
@@ -272,6 +275,7 @@ const SM_Table Table{
 
 void O2T_Init() {
     task = {};
+    READ_Register(task.context);
     SM_Start(task.context, Table);
 }
 

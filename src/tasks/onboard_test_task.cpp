@@ -4,6 +4,7 @@
 #include "core/hex_utils.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
+#include "tasks/task_reads.h"
 #include "ui/display.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/parameters.h"
@@ -36,6 +37,7 @@ struct Task {
     SM_Context context;
     std::uint8_t id = 0;
     std::uint16_t row = 0;
+    bool endsWithSeparator = false; // the last row is the empty one after a monitor's records
 } task;
 
 std::uint16_t Header() {
@@ -62,6 +64,7 @@ std::string Verdict(bool within) {
 
 std::uint16_t AppendRow() {
     SCR_MidAddRow();
+    task.endsWithSeparator = false;
     return task.row++;
 }
 
@@ -82,6 +85,8 @@ SM_Result MID_Start() {
         Warn(177, 165); // "Warning", "Interface not connected"
         return NoLink;
     }
+    if (READ_RefuseWhileBusy(task.context))
+        return Refused;
     if (!ECU_HasFunction(Header(), SupportClass)) {
         Warn(168, 169); // "Vehicle restriction", "This mode is not supported by the calculator"
         return Refused;
@@ -95,6 +100,7 @@ SM_Result MID_Start() {
     }
     task.id = 0;
     task.row = 0;
+    task.endsWithSeparator = false;
     MID_ClearDisplay();
     return SM_Done;
 }
@@ -110,7 +116,7 @@ SM_Result MID_NextMid() {
 }
 
 SM_Result MID_RequestMid() {
-    OBD_Request(Service, task.id);
+    READ_Request(Service, task.id);
     return SM_Done;
 }
 
@@ -146,6 +152,7 @@ void ShowMonitor(const std::string& data) {
     for (std::size_t i = 0; i < records; ++i)
         ShowTestRecord(HEX_Slice(data, CanRecordDigits * i, CanRecordFields));
     AppendRow(); // the separator
+    task.endsWithSeparator = true;
 }
 
 void ShowComponentRecord(std::string_view record) {
@@ -198,9 +205,10 @@ SM_Result MID_OnMid() {
     return SM_Done;
 }
 
+// The separator after the last monitor goes; a last row of "-", a monitor that was refused, stays.
 SM_Result MID_End() {
-    if (OBD_IsCan())
-        SCR_MidDeleteLastRow(); // the separator after the last monitor
+    if (OBD_IsCan() && task.endsWithSeparator)
+        SCR_MidDeleteLastRow();
     return SM_Done;
 }
 
@@ -228,6 +236,7 @@ const SM_Table Table{
 
 void MID_Init() {
     task = {};
+    READ_Register(task.context);
     SM_Start(task.context, Table);
 }
 

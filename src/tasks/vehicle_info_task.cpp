@@ -6,6 +6,7 @@
 #include "core/translation.h"
 #include "link/obd_link.h"
 #include "tasks/oem/oem.h"
+#include "tasks/task_reads.h"
 #include "ui/FRM_WaitReading.h"
 #include "ui/display.h"
 #include "vehicle/dtc_list.h"
@@ -101,6 +102,8 @@ SM_Result VINF_NotConnected() {
 SM_Result VINF_OnReadInfos() {
     if (!OBD_IsConnected())
         return NoLink;
+    if (READ_RefuseWhileBusy(task.context))
+        return Refused;
     if (!ECU_HasFunction(Header(), InfoSupportClass) && !HasRequirements()) {
         Warn(168, 169); // "Vehicle restriction", "This mode is not supported by the calculator"
         return Refused;
@@ -126,7 +129,7 @@ SM_Result VINF_RequestPid1C() {
     // Its row is passed whatever the answer, so that the information types land in their own rows.
     if (HasRequirements()) {
         task.requirementsRow = task.nextRow++;
-        OBD_Request(0x01, RequirementsPid);
+        READ_Request(0x01, RequirementsPid);
     }
     return SM_Done;
 }
@@ -166,7 +169,7 @@ SM_Result VINF_BeginIdent() {
 }
 
 SM_Result VINF_RequestInfoType() {
-    OBD_Request(InfoService, task.infoType);
+    READ_Request(InfoService, task.infoType);
     return SM_Done;
 }
 
@@ -402,6 +405,7 @@ const SM_Table Table{
 
 void VINF_Init() {
     task = {};
+    READ_Register(task.context);
     SM_Start(task.context, Table);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/main_controls.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -152,6 +153,36 @@ struct ListColumn {
     std::int32_t titleId;
     int width;
     bool centred = false;
+};
+
+// The VIN details button lies over the details list, centred just under the VIN's rows, wherever the list's width
+// puts its middle.
+class UnderTheVinRows final : public QObject {
+public:
+    UnderTheVinRows(QTreeWidget* list, QWidget* button) : QObject(list), list(list), button(button) {
+        button->setParent(list);
+        list->installEventFilter(this);
+        button->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((watched == list && event->type() == QEvent::Resize) ||
+            (watched == button && event->type() == QEvent::Show))
+            Place();
+        return false;
+    }
+
+private:
+    static constexpr int Top = 120;
+
+    void Place() {
+        button->adjustSize();
+        button->move((list->width() - button->width()) / 2, Top);
+        button->raise();
+    }
+
+    QTreeWidget* list;
+    QWidget* button;
 };
 
 QTreeWidget* ResultList(const char* name, std::initializer_list<ListColumn> columns) {
@@ -517,10 +548,10 @@ QWidget* TMainForm::BuildVehicleInfoTab() {
     QPushButton* read = NewButton("BBReadInfos", Text(214), "RC_READ_ICON", &TMainForm::BBReadInfosClick);
     QPushButton* vinDetails =
         Hidden(NewButton("BVinDetails", Text(216) + "...", nullptr, &TMainForm::BVinDetailsClick));
+    new UnderTheVinRows(LVInfosDetails, vinDetails);
     return SplitPage("TabSheet8", {
                                       SplitPanel("PInfo1", {Row({read, nullptr}), LVInfos}),
-                                      SplitPanel("PInfo2", {Heading("LInfoDetails", 215), LVInfosDetails,
-                                                            Row({nullptr, vinDetails, nullptr})}),
+                                      SplitPanel("PInfo2", {Heading("LInfoDetails", 215), LVInfosDetails}),
                                   });
 }
 

@@ -6,7 +6,10 @@
 #include "ui/display.h"
 #include "ui/main_controls.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 #include <array>
 
@@ -28,16 +31,53 @@ QTreeWidgetItem* ItemAt(QTreeWidget* list, std::uint16_t column, std::uint16_t r
     return list->topLevelItem(row);
 }
 
+// A column whose title is centred centres its values too.
 void AddRows(QTreeWidget* list, std::uint16_t count) {
     QList<QTreeWidgetItem*> rows;
     rows.reserve(count);
+    const QTreeWidgetItem* titles = list->headerItem();
     for (std::uint16_t i = 0; i < count; ++i) {
         auto* item = new QTreeWidgetItem;
-        for (int column = 0; column < list->columnCount(); ++column)
+        for (int column = 0; column < list->columnCount(); ++column) {
             item->setText(column, {});
+            if (titles->textAlignment(column) & Qt::AlignHCenter)
+                item->setTextAlignment(column, Qt::AlignCenter);
+        }
         rows.push_back(item);
     }
     list->addTopLevelItems(rows);
+}
+
+QFont SensorFont(const QTreeWidget* list, bool highlighted) {
+    QFont font = list->font();
+    font.setBold(highlighted);
+    font.setPointSize(highlighted ? HighlightPointSize : NormalPointSize);
+    return font;
+}
+
+// Every row of the sensor list is as tall as a highlighted one: the highlight moves down the list at every reply, and
+// a row that grew would push all the rows below it, or with one height for all, every row.
+class SteadyRows final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem highlighted = option;
+        initStyleOption(&highlighted, index);
+        highlighted.font = SensorFont(static_cast<const QTreeWidget*>(parent()), true);
+        highlighted.fontMetrics = QFontMetrics(highlighted.font);
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(
+            size.height(), style->sizeFromContents(QStyle::CT_ItemViewItem, &highlighted, QSize(), widget).height()));
+        return size;
+    }
+};
+
+void KeepRowsSteady(QTreeWidget* list) {
+    if (!dynamic_cast<SteadyRows*>(list->itemDelegate()))
+        list->setItemDelegate(new SteadyRows(list));
 }
 
 // Only a text that changes makes the list paint again.
@@ -56,15 +96,21 @@ std::string GetCell(QTreeWidget* list, std::uint16_t column, std::uint16_t row) 
     return item ? item->text(column).toStdString() : std::string();
 }
 
+// Eight changes to one row, which the view would each lay out and repaint: it hears of none and repaints the row
+// once. Its height does not change with its font.
 void SetRowFont(QTreeWidgetItem* item, bool highlighted) {
-    QFont font = item->treeWidget()->font();
-    font.setBold(highlighted);
-    font.setPointSize(highlighted ? HighlightPointSize : NormalPointSize);
+    QTreeWidget* list = item->treeWidget();
+    const QFont font = SensorFont(list, highlighted);
     const QBrush colour(PLT_Color(highlighted ? Green : 0x000000));
-    for (int column = 0; column < item->columnCount(); ++column) {
-        item->setFont(column, font);
-        item->setForeground(column, colour);
+    {
+        const QSignalBlocker quiet(list->model());
+        for (int column = 0; column < item->columnCount(); ++column) {
+            item->setFont(column, font);
+            item->setForeground(column, colour);
+        }
     }
+    const QRect row = list->visualItemRect(item);
+    list->viewport()->update(0, row.top(), list->viewport()->width(), row.height());
 }
 
 // "Yes" green, "No" red and bold, anything else as the list draws it.
@@ -118,6 +164,7 @@ void SCR_SensorsClear() {
 }
 
 void SCR_SensorsAddRows(std::uint16_t count) {
+    KeepRowsSteady(MainForm->LVSensors);
     const int first = MainForm->LVSensors->topLevelItemCount();
     AddRows(MainForm->LVSensors, count);
     for (int row = first; row < MainForm->LVSensors->topLevelItemCount(); ++row)
@@ -276,7 +323,7 @@ void SCR_SetInfoDetailsTitle(const std::string& text) {
     Label("LInfoDetails")->setText(ToQt(text));
 }
 
-// The details page's layout keeps it centred under the list.
+// The details page keeps it centred just under the VIN's rows.
 void SCR_ShowVinDetails() {
     MainForm->findChild<QWidget*>("BVinDetails")->show();
 }

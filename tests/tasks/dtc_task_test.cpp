@@ -243,6 +243,7 @@ TEST_F(ScriptedCodes, EveryLayoutOfTheStoredCodesReply) {
         {6, 0x7E8, "7E8 06 43 02 01 00 01 10", {"P0100", "P0110"}},
         {6, 0x7E8, "7E8 02 43 00", {"P0000"}},
         {6, 0x7E8, "7E8 04 43 03 01 23", {"P0123"}},                // cut short
+        {6, 0x7E8, "7E8 06 43 01 01 23 04 56", {"P0123"}},          // more bytes than the count announces
         {6, 0x7E8, "7E8 04 43 40 01 23", {"P0123"}},                // a count that would wrap
         {6, 0x7E8, "7E8 06 43 02 C1 23 U1 00", {"U0123", "P0100"}}, // "U1" is no hex: read as 0
         {5, 0x10, "86 F1 10 43 01 00 01 10 00 00 CC\r86 F1 10 43 01 20 00 00 00 00 CC", {"P0100", "P0110", "P0120"}},

@@ -134,9 +134,10 @@ TEST_F(AdvancedOnCan, EachFormOfAPendingCodeReply) {
         const char* name;
         std::optional<std::string> reply; // nothing: no answer
         StringList listed;
-        bool internalError = false;
-        std::string logged; // the anomaly record, when one is written
+        std::string message = {}; // the one message shown, when one is
+        std::string logged = {};  // the anomaly record, when one is written
     };
+    const std::string tooMany = "#0010 Too much DTC to read (more than 30)\nContact us for more information";
     const StringList thirty = [] {
         StringList codes;
         for (int code = 1; code <= 30; ++code)
@@ -144,15 +145,16 @@ TEST_F(AdvancedOnCan, EachFormOfAPendingCodeReply) {
         return codes;
     }();
     const Case cases[] = {
-        {"a count and two codes", CanReply("4702012304560000"), {"P0123", "P0456"}, false, "8"},
-        {"a count only", CanReply("4700"), {"P0000"}, false, ""},
-        {"a count and one code", CanReply("47010136"), {"P0136"}, false, ""},
-        {"a count larger than the codes", CanReply("47030136"), {"P0136"}, false, ""},
-        {"more than 30 codes", CanReply("4720" + Codes(32)), thirty, true, "2"},
+        {"a count and two codes", CanReply("4702012304560000"), {"P0123", "P0456"}, "", "8"},
+        {"a count only", CanReply("4700"), {"P0000"}},
+        {"a count and one code", CanReply("47010136"), {"P0136"}},
+        {"a count larger than the codes", CanReply("47030136"), {"P0136"}},
+        {"more than 30 codes", CanReply("4720" + Codes(32)), thirty, tooMany, "2"},
         // 80 codes announced: 322 digits, which an 8-bit length would take for 66.
-        {"a count beyond a byte's length", CanReply("4750" + Codes(31)), thirty, true, "2"},
-        {"no answer", std::nullopt, {"P0000"}, false, ""},
-        {"a refusal", CanReply("7F0712"), {}, false, ""},
+        {"a count beyond a byte's length", CanReply("4750" + Codes(31)), thirty, tooMany, "2"},
+        // Not a clean car: the user is told that nothing came.
+        {"no answer", std::nullopt, {"P0000"}, "Reading failed! Interface timeout!"},
+        {"a refusal", CanReply("7F0712"), {}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -168,7 +170,7 @@ TEST_F(AdvancedOnCan, EachFormOfAPendingCodeReply) {
         ASSERT_TRUE(RunUntil([this] { return ItemsOf(Pending()) != StringList{"old"}; }));
         RunTicks(3);
         EXPECT_EQ(ItemsOf(Pending()), test.listed);
-        EXPECT_EQ(!dialogs.messages.empty(), test.internalError);
+        EXPECT_EQ(dialogs.Texts(), test.message.empty() ? StringList{} : StringList{test.message});
         if (!test.logged.empty()) {
             EXPECT_THAT(SessionRecords(), Contains(StartsWith("<XX," + test.logged + ",")));
         }

@@ -243,4 +243,40 @@ TEST_F(LiveOnCan, RefusalsAndTimeOutsReadAsTextsAndTheCycleGoesOn) {
     EXPECT_EQ(Column(2), (StringList{refused, refused, "No response", Decoded("O-05-0", "50")}));
 }
 
+// A cycle runs straight into the next: the first row's request follows the last row's reply as closely as any row's
+// follows the one before it.
+TEST_F(LiveOnCan, TheNextCycleBeginsOnTheTickThatEndsTheLast) {
+    Supports(0x00, "18000000"); // PIDs 04 and 05
+    Supports(0x00, "18080000"); // and 0D
+    adapter.replies["0104"] = "7E803410440";
+    adapter.replies["0105"] = "7E803410550";
+    adapter.replies["010D"] = "7E803410D20";
+    ShowSensorsTab();
+    ASSERT_EQ(Column(0), (StringList{"O-04-0", "O-05-0", "O-0D-0"}));
+    std::vector<std::pair<std::string, int>> sent; // each request, and the tick it arrived on
+    int tick = 0;
+    afterEachTick.push_back([&] {
+        ++tick;
+        for (const std::string& command : std::exchange(adapter.commands, {}))
+            if (!command.starts_with("AT"))
+                sent.emplace_back(command, tick);
+    });
+    adapter.commands.clear();
+    Click("BBReadMode1");
+    ASSERT_TRUE(RunUntil([&] { return sent.size() >= 10; }));
+    afterEachTick.pop_back();
+    StringList requests;
+    std::vector<int> gaps;
+    for (std::size_t i = 0; i < 10; ++i) {
+        requests.push_back(sent[i].first);
+        if (i > 0)
+            gaps.push_back(sent[i].second - sent[i - 1].second);
+    }
+    EXPECT_EQ(requests, UTL_SplitToList("0104 0105 010D 0104 0105 010D 0104 0105 010D 0104", ' '));
+    EXPECT_EQ(gaps, std::vector<int>(9, gaps.front())) << "the gaps after 010D are those of the cycle's ends";
+    EXPECT_EQ(Column(2), (StringList{Decoded("O-04-0", "40"), Decoded("O-05-0", "50"), Decoded("O-0D-0", "20")}));
+    Click("BBReadMode1");
+    RunTicks(20);
+}
+
 } // namespace

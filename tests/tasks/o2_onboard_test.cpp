@@ -261,6 +261,23 @@ TEST_F(Scripted, OnBoardMonitorsOnCan) {
     EXPECT_EQ(form->LVOBDMID->topLevelItem(3)->background(0).color(), QColor(0x80, 0x80, 0x80));
 }
 
+// The last row goes only when it is the separator: a refused last monitor keeps its row, so the user sees it was asked.
+TEST_F(Scripted, OnBoardMonitorsOnCanKeepARefusedLastMonitorsRow) {
+    Open(6, 0x7E8);
+    ECU_SetSupportBits(0x7E8, 1, 5, 0x00, "80004000"); // monitors 01 and 12
+    Select();
+    adapter.replies["0601"] = CanReply("4601"
+                                       "010A00E1000000FF");
+    adapter.replies["0612"] = CanReply("7F0612");
+    ReadUntilIdle("BBReadMode6", form->LVOBDMID);
+    const std::vector<StringList> rows = Rows(form->LVOBDMID);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][0], "O-01");
+    EXPECT_EQ(rows[2], StringList(8, ""));                                 // the separator between the two
+    EXPECT_EQ(rows[3], (StringList{"", "-", "", "-", "-", "-", "", "-"})); // monitor 12's refusal
+    EXPECT_THAT(dialogs.messages, IsEmpty());
+}
+
 TEST_F(Scripted, OnBoardComponentRecordsWithMinimumAndMaximumLimits) {
     Open(5, 0x10);
     ECU_SetSupportBits(0x10, 1, 5, 0x00, "C0000000"); // test ids 01 and 02
@@ -271,7 +288,9 @@ TEST_F(Scripted, OnBoardComponentRecordsWithMinimumAndMaximumLimits) {
     adapter.replies["0601"] = KLine({"4601"
                                      "8101000080",
                                      "4601"
-                                     "0101000080"});
+                                     "0101000080",
+                                     "4601"
+                                     "80007F0080"});
     adapter.replies["0602"] = KLine({"4602"
                                      "8100400080",
                                      "4602"
@@ -284,6 +303,8 @@ TEST_F(Scripted, OnBoardComponentRecordsWithMinimumAndMaximumLimits) {
         // 0x81: a minimum for component 1, which the value reaches; 0x01: a maximum, which it passes.
         {"O-01", "1", name1, Tid(1, "0100"), Tid(1, "0080"), "-", unit, "Yes"},
         {"O-01", "1", name1, Tid(1, "0100"), "-", Tid(1, "0080"), unit, "No"},
+        // 0x80: already a minimum, for component 0, and 0x7F is below it.
+        {"O-01", "0", name1, Tid(1, "007F"), Tid(1, "0080"), "-", unit, "No"},
         {"O-02", "1", name2, Tid(2, "0040"), Tid(2, "0080"), "-", unit, "No"},
         {"", "", "", "", "", "", "", ""}, // cut short: an empty row, nothing from beyond the reply
     };

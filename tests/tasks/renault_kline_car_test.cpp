@@ -111,6 +111,7 @@ TEST_F(RenaultKLineCar, IsFoundReadClearedAndShowsItsOwnRows) {
     EXPECT_EQ(dialogs.messages[1].text, "Trouble codes successfully deleted");
     EXPECT_THAT(adapter.commands, Contains("04"));
     EXPECT_THAT(adapter.commands, Not(Contains("14FF00"))) << "no manufacturer code was read";
+    RunTicks(2000); // the codes are read again after the clear, and no other read starts meanwhile
 
     // Its rows: those of the local identifiers it answered, read with their own formats.
     form->PageControl1->setCurrentIndex(TAB_Sensors);

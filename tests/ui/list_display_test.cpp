@@ -2,6 +2,9 @@
 #include "core/translation.h"
 #include "support/app_fixture.h"
 
+#include <QApplication>
+#include <QPushButton>
+
 namespace {
 
 struct ListDisplay : AppFixture {
@@ -53,6 +56,75 @@ TEST_F(ListDisplay, TheRowsOfTheLatestReplyStayHighlightedUntilTheNext) {
     SCR_SensorsAddRows(8);
     SCR_SensorsResetHighlight();
     EXPECT_THAT(HighlightedRows(), IsEmpty()); // the flags went with the rows
+}
+
+// The highlight moves down the list at every reply; no row may grow with it and push the rows below.
+TEST_F(ListDisplay, SensorRowsKeepOneHeightWhateverTheirHighlight) {
+    form->PageControl1->setCurrentIndex(TAB_Sensors);
+    SCR_SensorsAddRows(6);
+    QTreeWidget* list = MainForm->LVSensors;
+    const auto heights = [list] {
+        QApplication::processEvents(); // the view lays its rows out
+        std::vector<int> rows;
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            rows.push_back(list->visualItemRect(list->topLevelItem(row)).height());
+        return rows;
+    };
+    const std::vector<int> before = heights();
+    ASSERT_GT(before.front(), 0);
+    EXPECT_EQ(before, std::vector<int>(6, before.front()));
+    const int lastTop = list->visualItemRect(list->topLevelItem(5)).top();
+    for (const std::uint16_t row : {0, 3}) { // the first row, whose height the list takes for all, and another
+        SCR_SensorsSetCell(2, row, "1234.5");
+        SCR_SensorsResetHighlight();
+        ASSERT_TRUE(Highlighted(row));
+        EXPECT_EQ(heights(), before) << row;
+        EXPECT_EQ(list->visualItemRect(list->topLevelItem(5)).top(), lastTop) << row;
+    }
+    SCR_SensorsResetHighlight();
+    SCR_SensorsResetHighlight();
+    EXPECT_THAT(HighlightedRows(), IsEmpty());
+    EXPECT_EQ(heights(), before);
+}
+
+// The columns whose titles are centred show their values centred as well, and only those.
+TEST_F(ListDisplay, CentredColumnsCentreTheirValues) {
+    const auto centred = [](const QTreeWidget* list) {
+        std::string columns;
+        for (int column = 0; column < list->columnCount(); ++column)
+            if (list->topLevelItem(0)->textAlignment(column) & Qt::AlignHCenter)
+                columns += std::to_string(column);
+        return columns;
+    };
+    SCR_O2AddRow();
+    SCR_O2SetCell(2, 0, "0.450");
+    SCR_MidAddRow();
+    SCR_InfosAddRows(1);
+    SCR_SensorsAddRows(1);
+    EXPECT_EQ(centred(MainForm->LVO2Sensors), "23456");
+    EXPECT_EQ(centred(MainForm->LVOBDMID), "134567");
+    EXPECT_EQ(centred(MainForm->LVInfos), "");
+    EXPECT_EQ(centred(MainForm->LVSensors), "");
+}
+
+// Just under the five VIN rows of the details list, centred on it, at any width of the window.
+TEST_F(ListDisplay, TheVinDetailsButtonSitsUnderTheVinRows) {
+    form->PageControl1->setCurrentIndex(TAB_VehicleInfo);
+    QTreeWidget* list = MainForm->LVInfosDetails;
+    auto* button = Find<QPushButton>(*form, "BVinDetails");
+    for (const QSize size : {QSize(800, 600), QSize(1180, 900)}) {
+        SCOPED_TRACE(size.width());
+        form->resize(size);
+        SCR_ShowVinDetails();
+        QApplication::processEvents();
+        ASSERT_TRUE(button->isVisible());
+        const QRect place(button->mapTo(list, QPoint(0, 0)), button->size());
+        EXPECT_EQ(place.top(), 120);
+        EXPECT_EQ(place.left(), (list->width() - button->width()) / 2);
+        EXPECT_EQ(button->parentWidget(), list);
+    }
+    SCR_HideVinDetails();
+    EXPECT_FALSE(button->isVisible());
 }
 
 TEST_F(ListDisplay, VerdictsAreColouredAndEmptyMonitoringRowsGrey) {

@@ -1,0 +1,216 @@
+// The reads of the tabs against a link that is busy: with a console line that has not had its prompt yet, and with
+// another read. No read waits for ever, and none takes another's reply.
+#include "core/hex_utils.h"
+#include "core/settings_store.h"
+#include "core/translation.h"
+#include "link/obd_link.h"
+#include "support/app_fixture.h"
+#include "ui/FRM_WaitReading.h"
+#include "vehicle/ecu_registry.h"
+#include "vehicle/parameters.h"
+
+#include <QApplication>
+
+namespace {
+
+constexpr std::uint16_t Engine = 0x7E8;
+const std::string Timeout = "Reading failed! Interface timeout!";
+const std::string Busy = "Please wait, reading in progress...";
+
+StringList Items(const QListWidget* list) {
+    StringList items;
+    for (int row = 0; row < list->count(); ++row)
+        items.push_back(list->item(row)->text().toStdString());
+    return items;
+}
+
+StringList Column(const QTreeWidget* list, int column) {
+    StringList cells;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        cells.push_back(list->topLevelItem(row)->text(column).toStdString());
+    return cells;
+}
+
+// ISO 15765-2 frames of a reply given as its bytes' digits, from the service byte on.
+std::string CanReply(const std::string& message) {
+    const std::size_t bytes = message.size() / 2;
+    if (bytes <= 7)
+        return "7E8" + HEX_ByteToChars(static_cast<std::uint8_t>(bytes)) + message;
+    std::string lines = "7E81" + HEX_FromU32(static_cast<std::uint32_t>(bytes), 3) + message.substr(0, 12);
+    std::uint8_t sequence = 1;
+    for (std::size_t at = 12; at < message.size(); at += 14, ++sequence)
+        lines += "\r7E82" + HEX_FromU32(sequence % 16, 1) + message.substr(at, 14);
+    return lines;
+}
+
+std::string Frozen(const char* key, const char* data) {
+    return PARAM_FormatText(ParamClass::FreezeFrame, *PARAM_FindByKey(ParamClass::FreezeFrame, key), data);
+}
+
+std::string Hex(const std::string& text) {
+    std::string digits;
+    for (const char c : text)
+        digits += HEX_ByteToChars(static_cast<std::uint8_t>(c));
+    return digits;
+}
+
+bool ProgressWindowOpen() {
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (dynamic_cast<const TFWaitReading*>(window) && window->isVisible())
+            return true;
+    return false;
+}
+
+// One engine on 11-bit CAN that answers every service the tabs ask for.
+struct BusyLink : AppFixture {
+    BusyLink() {
+        OpenLink(adapter);
+        UseProtocol(adapter, 6);
+        PREFS_SetMode2WithMode3(false);
+        ECU_SetSupportBits(Engine, 1, ECU_CurrentDataClass, 0x00, "80002000"); // PIDs 01 and 13
+        ECU_SetO2Layout(Engine, ECU_TwoBankLayoutPid, 0x01);                   // bank 1 sensor 1
+        ECU_SetSupportBits(Engine, 1, ECU_FreezeFrameClass, 0x00, "20000000"); // PID 03
+        ECU_SetSupportBits(Engine, 1, 5, 0x00, "80000000");                    // monitor 01
+        ECU_SetSupportBits(Engine, 1, 8, 0x00, "40000000");                    // the VIN
+        ECU_AddService(Engine, 1, 6);                                          // pending codes
+        ECU_AddService(Engine, 1, 9);                                          // permanent codes
+        ECU_SelectByHeader(Engine);
+        // Stored P0133 and pending P0420, as the car of the report had them.
+        adapter.replies["0101"] = "7E8 06 41 01 81 07 65 01";
+        adapter.replies["03"] = "7E8 04 43 01 01 33";
+        adapter.replies["07"] = "7E8 04 47 01 04 20";
+        adapter.replies["0A"] = "7E8 04 4A 01 01 71";
+        adapter.replies["020300"] = "7E8 05 42 03 00 02 00";
+        adapter.replies["0601"] = CanReply("4601010A00E1000000FF");
+        adapter.replies["0902"] = CanReply("490201" + Hex("VF1AB000123456789"));
+    }
+
+    void Show(MainTab tab) {
+        form->PageControl1->setCurrentIndex(tab);
+        RunTicks(3);
+    }
+
+    // Until nothing has been asked for a while.
+    void RunUntilQuiet() {
+        std::size_t asked = adapter.commands.size();
+        int quiet = 0;
+        ASSERT_TRUE(RunUntil([&] {
+            quiet = adapter.commands.size() == asked ? quiet + 1 : 0;
+            asked = adapter.commands.size();
+            return quiet > 100;
+        }));
+    }
+
+    StringList Vehicle() const {
+        StringList requests;
+        for (const std::string& command : adapter.commands)
+            if (!command.starts_with("AT"))
+                requests.push_back(command);
+        return requests;
+    }
+
+    QListWidget* List(const char* name) const { return Find<QListWidget>(*form, name); }
+
+    SerialAdapter adapter;
+};
+
+// Each tab's read, clicked while a console line waits for its prompt, then again once it has come.
+TEST_F(BusyLink, AReadRefusedByABusyLinkEndsOnItsFailureAndTheNextIsSent) {
+    struct Case {
+        const char* button;
+        MainTab tab;
+        std::string firstRequest;
+        std::function<StringList()> shown; // what the read left in its list
+        StringList failedShows;
+        StringList readShows;
+    };
+    const auto codes = [this](const char* name) { return [this, name] { return Items(List(name)); }; };
+    const auto column = [this](QTreeWidget* TMainForm::*list, int index) {
+        return [this, list, index] { return Column((*form).*list, index); };
+    };
+    const Case cases[] = {
+        {"BBReadMode7", TAB_AdvancedDiagnostic, "07", codes("LBLastDTC"), {"P0000"}, {"P0420"}},
+        {"BBReadModeA", TAB_AdvancedDiagnostic, "0A", codes("LBPermDTC"), {"P0000"}, {"P0171"}},
+        {"BBReadMode2",
+         TAB_AdvancedDiagnostic,
+         "020300",
+         column(&TMainForm::LVFreeze, 2),
+         {"-", "-"},
+         {Frozen("O-03-0", "0200"), Frozen("O-03-1", "0200")}},
+        {"BBReadMode5", TAB_O2Sensor, "0601", column(&TMainForm::LVO2Sensors, 0), {}, {"T-01"}},
+        {"BBReadMode6", TAB_OnBoardTests, "0601", column(&TMainForm::LVOBDMID, 0), {}, {"O-01", ""}},
+        {"BBReadInfos",
+         TAB_VehicleInfo,
+         "0902",
+         column(&TMainForm::LVInfos, 2),
+         {OBD_ProtocolName(), "-"},
+         {OBD_ProtocolName(), "VF1AB000123456789"}},
+        {"BBReadDTC", TAB_Diagnostic, "0101", codes("LBCode"), {"P0000"}, {"P0133"}},
+    };
+    adapter.script = [](const std::string& command) -> std::optional<std::string> {
+        return command == "ATI" ? std::optional<std::string>("") : std::nullopt; // the prompt comes later
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.button);
+        Show(test.tab);
+        adapter.commands.clear();
+        dialogs.messages.clear();
+        TypeInConsole("ATI");
+        RunTicks(2);
+        Click(test.button);
+        RunUntilQuiet();
+        EXPECT_EQ(adapter.commands, StringList{"ATI"}); // nothing else could go out
+        EXPECT_EQ(dialogs.Texts(), StringList{Timeout});
+        EXPECT_EQ(test.shown(), test.failedShows);
+        EXPECT_FALSE(ProgressWindowOpen());
+
+        adapter.Send("ELM327 v1.4b\r\r>");
+        RunTicks(3);
+        dialogs.messages.clear();
+        Click(test.button);
+        RunUntilQuiet();
+        ASSERT_FALSE(Vehicle().empty());
+        EXPECT_EQ(Vehicle().front(), test.firstRequest);
+        EXPECT_EQ(test.shown(), test.readShows);
+        EXPECT_FALSE(ProgressWindowOpen());
+    }
+}
+
+// A second read clicked a moment after the first, on an adapter that gives its prompt a few ticks late.
+TEST_F(BusyLink, ASecondReadWhileOneRunsIsRefusedAndTheFirstGoesOn) {
+    struct Read {
+        const char* button;
+        MainTab tab;
+        std::function<StringList()> shown;
+        StringList own;
+    };
+    const Read diagnostic{"BBReadDTC", TAB_Diagnostic, [this] { return Items(List("LBCode")); }, {"P0133"}};
+    const Read pending{"BBReadMode7", TAB_AdvancedDiagnostic, [this] { return Items(List("LBLastDTC")); }, {"P0420"}};
+    const Read infos{"BBReadInfos",
+                     TAB_VehicleInfo,
+                     [this] { return Column(form->LVInfos, 2); },
+                     {OBD_ProtocolName(), "VF1AB000123456789"}};
+    const Read o2{"BBReadMode5", TAB_O2Sensor, [this] { return Column(form->LVO2Sensors, 0); }, {"T-01"}};
+    const std::pair<Read, Read> pairs[] = {{diagnostic, pending}, {pending, diagnostic}, {infos, o2}, {o2, infos}};
+    adapter.promptDelayTicks = 4;
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(std::string(first.button) + " then " + second.button);
+        form->LVInfos->clear();
+        form->LVO2Sensors->clear();
+        List("LBCode")->clear();
+        List("LBLastDTC")->clear();
+        Show(second.tab); // the O2 tab fills its sensor choice
+        Show(first.tab);
+        dialogs.messages.clear();
+        Click(first.button);
+        RunTicks(2);
+        Show(second.tab);
+        Click(second.button);
+        RunUntilQuiet();
+        EXPECT_EQ(dialogs.Texts(), StringList{Busy});
+        EXPECT_EQ(first.shown(), first.own);
+        EXPECT_THAT(second.shown(), IsEmpty()); // nothing, and above all no "P0000" from the other's reply
+    }
+}
+
+} // namespace
