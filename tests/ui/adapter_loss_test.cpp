@@ -135,7 +135,7 @@ TEST_F(AdapterLoss, LiveValuesStopAndTheirValuesAreNoLongerShown) {
     ASSERT_FALSE(values.empty());
     for (const std::string& value : values)
         EXPECT_EQ(value, "");
-    EXPECT_THAT(dialogs.messages, IsEmpty());
+    EXPECT_THAT(dialogs.Texts(), IsEmpty());
     ExpectReconnects(Generic);
 }
 
