@@ -68,6 +68,7 @@ struct Connection {
     std::uint8_t failedProbes = 0;
     bool logSilenced = false;
     bool endsReplay = false; // the user's Disconnect, not one that a replay brings back
+    bool logKept = false;    // by a lost adapter, until the next Connect
 
     // The ports to try, and the rates to try on each. A port that the user chose has one rate.
     PortList ports;
@@ -508,6 +509,14 @@ void CNX_OnLinkLost() {
         SCR_EnableInterfaceType();
     EndLink();
     LIVE_ForgetValuesOnLinkLost();
+    task.logKept = true;
+}
+
+// A Connect begins on an empty connection log, as after a Disconnect.
+SM_Result CNX_Connect() {
+    if (std::exchange(task.logKept, false))
+        SCR_ConnLogClear();
+    return CNX_Start();
 }
 
 SM_Table BuildTable() {
@@ -515,7 +524,7 @@ SM_Table BuildTable() {
     // clang-format off
     SM_Table table{
         {0, {{SM_Any, go, Idle}}},
-        {Idle, {{EV_Connect, CNX_Start, 2}, {EV_Reset, CNX_Start, 10}}},
+        {Idle, {{EV_Connect, CNX_Connect, 2}, {EV_Reset, CNX_Start, 10}}},
         {2, {{SM_Any, CNX_WriteSessionHeader, 3}}},
         {3, {{ChosenPort, go, 4}, {WifiChosen, go, 5}, {Abandoned, CNX_LinkFailed, Failed},
              {SM_Any, CNX_SelectLink, 8}}},

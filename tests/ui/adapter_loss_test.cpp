@@ -93,6 +93,9 @@ struct AdapterLoss : AppFixture {
         EXPECT_FALSE(form->BBDisconnect->isEnabled());
         EXPECT_FALSE(form->BBReset->isEnabled());
         EXPECT_EQ(OBD_TransportState(), TransportState::Closed);
+        // The connection log keeps what led to the loss, until the next Connect.
+        EXPECT_THAT(ConnectionLog(), Contains("- Interface connected and initialized, ready to use"));
+        EXPECT_EQ(ConnectionLog().back(), "- Interface not connected");
     }
 
     void ExpectReconnects(int makeRow) {
@@ -101,6 +104,7 @@ struct AdapterLoss : AppFixture {
         pull = pulled = false;
         ConnectAs(makeRow);
         EXPECT_THAT(adapter.commands, Contains("ATZ"));
+        EXPECT_THAT(ConnectionLog(), Not(Contains("- Interface not connected")));
     }
 
     StringList Column(const char* list, int column) const {
@@ -180,6 +184,21 @@ TEST_F(AdapterLoss, TheCanMonitorStops) {
     };
     Click("BBCANAnalyser");
     EXPECT_TRUE(pulled);
+    ExpectReconnects(Generic);
+}
+
+// Once the adapter has answered, a connection attempt ends at once too, without waiting out what it would still ask.
+TEST_F(AdapterLoss, AConnectionAttemptEndsAtOnce) {
+    PullAt("ATRV", 1);
+    Click("BConnect");
+    ASSERT_NO_FATAL_FAILURE(LoseTheAdapter());
+    EXPECT_EQ(LINK_LinesWritten(), written);
+    EXPECT_TRUE(form->BConnect->isEnabled());
+    EXPECT_FALSE(form->BBDisconnect->isEnabled());
+    EXPECT_TRUE(form->PBarMain->isHidden());
+    EXPECT_TRUE(form->CBConnection->isEnabled());
+    EXPECT_THAT(dialogs.forms, Not(Contains("FSelectMake")));
+    EXPECT_EQ(ConnectionLog().back(), "- Interface not connected");
     ExpectReconnects(Generic);
 }
 
