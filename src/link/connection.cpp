@@ -494,6 +494,7 @@ SM_Result CNX_Disconnect() {
     CNX_EndReplay();
     CloseLink();
     EndLink();
+    OBD_PostLinkEvent(EV_LinkEnded); // for what has no Stop of its own, such as a trouble-code read
     CNX_LogLine(TR_GetText(527)); // "Disconnected! End of diagnosis"
     SCR_ConnLogClear();
     return SM_Done;
@@ -592,7 +593,7 @@ void CNX_Init() {
 
 void CNX_Step() {
     const std::uint8_t state = SM_GetState(task.context);
-    if (EVQ_Current() == EV_LinkLost && state >= AdapterFound && state != Disconnecting) {
+    if (EVQ_Current() == EV_LinkEnded && state >= AdapterFound && state != Disconnecting) {
         CNX_OnLinkLost();
         SM_Start(task.context, *task.context.table);
         return;

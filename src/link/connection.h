@@ -6,7 +6,7 @@
 #pragma once
 
 void CNX_Init();
-// EV_LinkLost ends a connection, or an attempt once the adapter has answered, as a Disconnect ends it (the connection
+// EV_LinkEnded from the link ends a connection, or an attempt once the adapter has answered, as a Disconnect ends it (the connection
 // log keeps its lines).
 void CNX_Step();
 // The Disconnect button: a session replay ends with it.

@@ -23,11 +23,11 @@ bool RealPortLost() {
     return linkType == LinkType::Wifi ? WIFI_HasDropped() : COM_HasFailed();
 }
 
-// The link ends as a Disconnect ends it: the connection task and the tasks that were running take EV_LinkLost.
+// The link ends as a Disconnect ends it: the connection task and the tasks that were running take EV_LinkEnded.
 // It comes before the failure of the command that was waiting, so that a task's Stop comes before the end of its
 // request.
 void OBD_LinkLost() {
-    OBD_PostLinkEvent(EV_LinkLost);
+    OBD_PostLinkEvent(EV_LinkEnded);
     ELM_CloseLost();
     OBD_CloseLink();
     CNX_LogError(TR_GetText(165)); // "Interface not connected"

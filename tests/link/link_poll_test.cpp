@@ -152,7 +152,7 @@ TEST_F(LinkPoll, AnAdapterLostWhileConnectedIsClosedAtOnceAndShown) {
         EXPECT_EQ(OBD_TransportState(), TransportState::Closed);
         // The connection ends, and the command that waited ends too, long before its time-out.
         Tick();
-        EXPECT_THAT(TakeSeenEvents(), ElementsAre(EV_LinkLost));
+        EXPECT_THAT(TakeSeenEvents(), ElementsAre(EV_LinkEnded));
         Tick();
         EXPECT_THAT(TakeSeenEvents(), ElementsAre(EV_Failure));
         EXPECT_TRUE(form->BConnect->isEnabled());

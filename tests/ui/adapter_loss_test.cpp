@@ -54,7 +54,7 @@ struct AdapterLoss : AppFixture {
         PREFS_SetMode2WithMode3(false);
         Attach(adapter);
         afterEachTick.push_back([this] {
-            if (pull && !pulled) {
+            if (pull && !pulled && unplugs) {
                 adapter.HangUp();
                 pulled = true;
             }
@@ -121,6 +121,7 @@ struct AdapterLoss : AppFixture {
     int triggerCount = 0;
     bool pull = false;
     bool pulled = false;
+    bool unplugs = true; // or the trigger only silences the adapter
     std::uint32_t written = 0;
 };
 
@@ -130,7 +131,7 @@ TEST_F(AdapterLoss, LiveValuesStopAndTheirValuesAreNoLongerShown) {
     RunTicks(5);
     PullAt("010C", 2); // the second cycle
     Click("BBReadMode1");
-    ASSERT_TRUE(RunUntil([&] { return std::ranges::count(Column("LVSensors", 2), "2466 rpm") == 1 || pulled; }));
+    ASSERT_TRUE(RunUntil([&] { return std::ranges::count(Column("LVSensors", 2), "2466") == 1; }));
     ASSERT_NO_FATAL_FAILURE(LoseTheAdapter());
 
     ExpectDisconnected();
@@ -237,6 +238,41 @@ TEST_F(AdapterLoss, ATroubleCodeReadEndsAtOnceAsNotConnected) {
         Click("BBDisconnect");
         RunTicks(20);
     }
+}
+
+// The user's Disconnect ends the same activities the same way, the values read staying on show.
+TEST_F(AdapterLoss, DisconnectEndsWhatRunsOnTheLinkToo) {
+    unplugs = false;
+    ASSERT_NO_FATAL_FAILURE(ConnectAs(Generic));
+    form->PageControl1->setCurrentIndex(TAB_Sensors);
+    RunTicks(5);
+    PullAt("010C", 2);
+    Click("BBReadMode1");
+    ASSERT_TRUE(RunUntil([&] { return pull; }));
+    Click("BBDisconnect");
+    RunTicks(5);
+    written = LINK_LinesWritten();
+    RunTicks(200);
+    EXPECT_EQ(LINK_LinesWritten(), written);
+    EXPECT_EQ(form->BBReadMode1->text(), "Read (Mode 1)");
+    EXPECT_THAT(Column("LVSensors", 2), Contains("2466"));
+    EXPECT_TRUE(form->BConnect->isEnabled());
+
+    adapter.commands.clear();
+    pull = false;
+    triggerCount = 0;
+    ASSERT_NO_FATAL_FAILURE(ConnectAs(Generic));
+    form->PageControl1->setCurrentIndex(TAB_Diagnostic);
+    RunTicks(2);
+    PullAt("07", 1);
+    Click("BBReadDTC");
+    ASSERT_TRUE(RunUntil([&] { return pull; }));
+    Click("BBDisconnect");
+    written = LINK_LinesWritten();
+    RunTicks(200);
+    EXPECT_EQ(LINK_LinesWritten(), written);
+    EXPECT_THAT(dialogs.Texts(), ElementsAre("Interface not connected"));
+    EXPECT_EQ(Find<QListWidget>(*form, "LBCode")->count(), 0);
 }
 
 } // namespace
