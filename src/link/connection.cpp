@@ -501,9 +501,11 @@ SM_Result CNX_Disconnect() {
 }
 
 // The adapter has gone once it had answered: the connection, or the attempt, ends as a Disconnect ends it. The link has
-// closed and said so already, and the connection log keeps what led to the loss. Before the adapter has answered, the
-// loss is the failed reply of a port that the attempt passes over.
+// closed and said so already (a replay, which has no port, only closes the transport as the recorded loss did), and
+// the connection log keeps what led to the loss. Before the adapter has answered, the loss is the failed reply of a
+// port that the attempt passes over.
 void CNX_OnLinkLost() {
+    OBD_SetTransportState(TransportState::Closed);
     SCR_HideProgress();
     SCR_EnableConnectionMode();
     if (!IsMode(LinkMode::Simulated))

@@ -102,4 +102,25 @@ TEST_F(ReplayedSession, ARecordedDisconnectLeavesTheReplayGoing) {
     EXPECT_THAT(events, Contains(SensorsShown));
 }
 
+// A session whose adapter was pulled out plays back to the same end: the connection ends as it did.
+TEST_F(ReplayedSession, ARecordedLossEndsTheReplayedConnection) {
+    Click("BConnect");
+    ASSERT_TRUE(Connected());
+    RunTicks(300);
+    adapter.HangUp();
+    ASSERT_TRUE(RunUntil([&] { return form->BConnect->isEnabled(); }, 1000));
+    const std::string log = LOG_GetFileName();
+
+    Choose(form->CBConnection, static_cast<int>(LinkMode::Replay));
+    dialogs.filesToChoose.push_back(log);
+    Click("BConnect");
+    ASSERT_TRUE(Connected());
+    events.clear();
+    ASSERT_TRUE(RunUntil([&] { return form->BConnect->isEnabled(); }, 200'000));
+    EXPECT_THAT(events, Contains(EV_LinkEnded));
+    EXPECT_FALSE(form->BBDisconnect->isEnabled());
+    EXPECT_EQ(OBD_TransportState(), TransportState::Closed);
+    EXPECT_THAT(dialogs.Texts(), IsEmpty());
+}
+
 } // namespace
