@@ -20,6 +20,7 @@
 #include "link/obd_link.h"
 #include "link/replay.h"
 #include "link/usb_discovery.h"
+#include "livedata/chart_task.h"
 #include "tasks/live_data_task.h"
 #include "tasks/oem/oem.h"
 #include "ui/FRM_SelectECU.h"
@@ -512,6 +513,7 @@ void CNX_OnLinkLost() {
         SCR_EnableInterfaceType();
     EndLink();
     LIVE_ForgetValuesOnLinkLost();
+    CHT_ForgetValuesOnLinkLost();
     task.logKept = true;
 }
 

@@ -15,9 +15,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -154,12 +156,15 @@ TEST_F(AdapterLoss, AChartRunEndsWithItsResultWindow) {
     FChart->CBPids[0]->setCurrentIndex(index);
     PullAt("010C", 3);
     FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([] { return FChart->REPidTextDisp[0]->toPlainText() == "2466 rpm"; }));
     ASSERT_NO_FATAL_FAILURE(LoseTheAdapter());
 
     ExpectDisconnected();
     EXPECT_EQ(CHT_RunState(), ChtRunState::Stopped);
     EXPECT_EQ(FChart->BChartStart->text(), "Start");
     EXPECT_FALSE(FChart->BChartStop->isEnabled());
+    EXPECT_EQ(FChart->REPidTextDisp[0]->toPlainText(), "");
+    EXPECT_EQ(FChart->StatusPanels[2]->text(), "");
     ASSERT_TRUE(FChartInfo);
     EXPECT_TRUE(FChartInfo->isVisible());
     FChartInfo->BBClose->click();
