@@ -72,6 +72,7 @@ enum : EventCode {
     EV_RawRequest = 101,
     EV_SetHeader = 102,
     EV_RecordHasCodes = 103, // the diagnosis record's own: the tab holds codes, go on to the save
+    EV_LinkEnded = 104,      // under the tasks: the adapter lost (its port hung up or failed), or a Disconnect
 
     // 129 to 150 are results by which an action chooses among its state's rows; each machine names its own.
 };

@@ -18,7 +18,10 @@
 #include "link/ecu_scan.h"
 #include "link/link_settings.h"
 #include "link/obd_link.h"
+#include "link/replay.h"
 #include "link/usb_discovery.h"
+#include "livedata/chart_task.h"
+#include "tasks/live_data_task.h"
 #include "tasks/oem/oem.h"
 #include "ui/FRM_SelectECU.h"
 #include "ui/FRM_SelectMake.h"
@@ -48,7 +51,7 @@ enum : SM_Result {
     SecondMakeSearch = 145,
 };
 
-enum : std::uint8_t { Idle = 1, NoVehicle = 29, Failed = 96, Disconnecting = 97 };
+enum : std::uint8_t { Idle = 1, AdapterFound = 12, NoVehicle = 29, Failed = 96, Disconnecting = 97 };
 
 constexpr std::uint32_t WifiTimeoutMs = 20'000;
 constexpr std::uint32_t StopPauseMs = 1000;
@@ -65,6 +68,8 @@ struct Connection {
     TMR_Timer timer;
     std::uint8_t failedProbes = 0;
     bool logSilenced = false;
+    bool endsReplay = false; // the user's Disconnect, not one that a replay brings back
+    bool logKept = false;    // by a lost adapter, until the next Connect
 
     // The ports to try, and the rates to try on each. A port that the user chose has one rate.
     PortList ports;
@@ -460,18 +465,63 @@ SM_Result CNX_Finish() {
     return SM_Done;
 }
 
-SM_Result CNX_Disconnect() {
+// A Disconnect ends whatever ran on the link, each activity as its own Stop ends it; nothing could answer them.
+void StopActivities() {
+    for (const EventCode stop : {EV_StopLiveData, EV_ChartStop, EV_CanStop, EV_DashStop})
+        OBD_PostLinkEvent(stop);
+}
+
+// What a Disconnect and a lost adapter share: the link is closed, and Connect can begin again.
+void EndLink() {
     if (std::exchange(task.logSilenced, false)) {
         std::ranges::for_each(DemonstrationSilence, LOG_EnableCategory);
         LOG_EventCode(EV_Disconnect); // or a replay would not get to the next connection
     }
-    CloseLink();
     SCR_EnableConnect();
     SCR_DisableDisconnect();
     SCR_DisableReset();
+    StopActivities();
+}
+
+// On the tick of the Disconnect, before the replay can post anything more. A replay's own Disconnect ends one recorded
+// connection, and the next may follow.
+SM_Result CNX_EndReplay() {
+    if (std::exchange(task.endsReplay, false))
+        RPL_Close();
+    return SM_Done;
+}
+
+SM_Result CNX_Disconnect() {
+    CNX_EndReplay();
+    CloseLink();
+    EndLink();
+    OBD_PostLinkEvent(EV_LinkEnded); // for what has no Stop of its own, such as a trouble-code read
     CNX_LogLine(TR_GetText(527)); // "Disconnected! End of diagnosis"
     SCR_ConnLogClear();
     return SM_Done;
+}
+
+// The adapter has gone once it had answered: the connection, or the attempt, ends as a Disconnect ends it. The link has
+// closed and said so already (a replay, which has no port, only closes the transport as the recorded loss did), and
+// the connection log keeps what led to the loss. Before the adapter has answered, the loss is the failed reply of a
+// port that the attempt passes over.
+void CNX_OnLinkLost() {
+    OBD_SetTransportState(TransportState::Closed);
+    SCR_HideProgress();
+    SCR_EnableConnectionMode();
+    if (!IsMode(LinkMode::Simulated))
+        SCR_EnableInterfaceType();
+    EndLink();
+    LIVE_ForgetValuesOnLinkLost();
+    CHT_ForgetValuesOnLinkLost();
+    task.logKept = true;
+}
+
+// A Connect begins on an empty connection log, as after a Disconnect.
+SM_Result CNX_Connect() {
+    if (std::exchange(task.logKept, false))
+        SCR_ConnLogClear();
+    return CNX_Start();
 }
 
 SM_Table BuildTable() {
@@ -479,7 +529,7 @@ SM_Table BuildTable() {
     // clang-format off
     SM_Table table{
         {0, {{SM_Any, go, Idle}}},
-        {Idle, {{EV_Connect, CNX_Start, 2}, {EV_Reset, CNX_Start, 10}}},
+        {Idle, {{EV_Connect, CNX_Connect, 2}, {EV_Reset, CNX_Start, 10}}},
         {2, {{SM_Any, CNX_WriteSessionHeader, 3}}},
         {3, {{ChosenPort, go, 4}, {WifiChosen, go, 5}, {Abandoned, CNX_LinkFailed, Failed},
              {SM_Any, CNX_SelectLink, 8}}},
@@ -519,13 +569,13 @@ SM_Table BuildTable() {
         OBD_CommandState(26, CNX_SetFallbackProtocol, 22),
         SM_NestedState(27, OEM_ProtocolSearchStart, OEM_ProtocolSearchStep, 22),
         SM_NestedState(28, OEM_ProtocolSearch2Start, OEM_ProtocolSearch2Step, 22),
-        {NoVehicle, {{EV_Reset, go, 30}, {EV_Disconnect, go, Disconnecting}}},
+        {NoVehicle, {{EV_Reset, go, 30}, {EV_Disconnect, CNX_EndReplay, Disconnecting}}},
         OBD_CommandState(30, CNX_WarmStart, 14),
         OBD_CommandState(31, CNX_ReadProtocol, CNX_FirstScanState),
 
         {CNX_Connected, {{SM_Entry, CNX_Finish}, {EV_Reset, RestartOnOpenLink, 10},
-                         {EV_Disconnect, go, Disconnecting}}},
-        {Failed, {{EV_Reset, RestartOnOpenLink, 10}, {EV_Disconnect, go, Disconnecting}}},
+                         {EV_Disconnect, CNX_EndReplay, Disconnecting}}},
+        {Failed, {{EV_Reset, RestartOnOpenLink, 10}, {EV_Disconnect, CNX_EndReplay, Disconnecting}}},
         {Disconnecting, {{SM_Any, CNX_Disconnect, 0}}},
     };
     // clang-format on
@@ -546,7 +596,18 @@ void CNX_Init() {
 }
 
 void CNX_Step() {
+    const std::uint8_t state = SM_GetState(task.context);
+    if (EVQ_Current() == EV_LinkEnded && state >= AdapterFound && state != Disconnecting) {
+        CNX_OnLinkLost();
+        SM_Start(task.context, *task.context.table);
+        return;
+    }
     SM_Step(task.context);
+}
+
+void CNX_RequestDisconnect() {
+    task.endsReplay = LINK_IsReplaying();
+    EVQ_Post(EV_Disconnect);
 }
 
 bool CNX_IsConnecting() {

@@ -6,7 +6,11 @@
 #pragma once
 
 void CNX_Init();
+// EV_LinkEnded from the link ends a connection, or an attempt once the adapter has answered, as a Disconnect ends it
+// (the connection log keeps its lines until the next Connect).
 void CNX_Step();
+// The Disconnect button: a session replay ends with it.
+void CNX_RequestDisconnect();
 // From Connect or Reset until the attempt has ended, one way or another.
 bool CNX_IsConnecting();
 // Moves the main window's progress bar with the machine's state.

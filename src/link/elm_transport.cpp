@@ -164,6 +164,8 @@ void ELM_SendParked() {
 }
 
 SendResult Send(Command command) {
+    if (state == TransportState::Closed)
+        OBD_PostLinkEvent(EV_Failure);
     if (state != TransportState::Idle)
         return ELM_ParkRequest(std::move(command));
     Transmit(std::move(command));
@@ -461,6 +463,13 @@ void ELM_SetState(TransportState newState) {
     session.line.clear();
     TMR_Stop(session.timer);
     session.lastCommandMs = TMR_NowMs();
+}
+
+void ELM_CloseLost() {
+    const bool awaited = state > TransportState::Idle && (session.current.id != CMD_KeepAlive || session.parked);
+    ELM_SetState(TransportState::Closed);
+    if (awaited)
+        OBD_PostLinkEvent(EV_Failure);
 }
 
 ObdProtocol ELM_Protocol() {

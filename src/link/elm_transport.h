@@ -17,6 +17,9 @@ void ELM_Poll();
 TransportState ELM_State();
 // Also abandons the outstanding command.
 void ELM_SetState(TransportState state);
+// Closes the transport under a lost adapter: the command that a task waits for, outstanding or parked behind the
+// keep-alive, ends with EV_Failure.
+void ELM_CloseLost();
 ObdProtocol ELM_Protocol();
 AdapterType ELM_AdapterType();
 // The digits of the last "ATSH" that the adapter accepted; empty when a command since may have changed its header.
@@ -25,6 +28,8 @@ std::string ELM_AdapterHeader();
 std::uint8_t ELM_AdapterPriority();
 
 // While a keep-alive runs, one command is parked and goes out after it; any other send to a busy link is refused.
+// A closed link refuses too, and its command ends at once with EV_Failure, as one whose time has run out: nothing
+// could answer it, and a task that waits for the end of its command goes on.
 SendResult ELM_SendCmd(std::uint32_t id);
 SendResult ELM_SendCmdWithArg(std::uint32_t id, std::string_view argument);
 // The callback, which may be empty, gets the accepted line before the event is posted. That of "ATDPN" gets the

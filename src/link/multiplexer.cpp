@@ -25,6 +25,8 @@ struct Link {
     std::string traceLine;
 } link;
 
+std::uint32_t linesWritten = 0;
+
 struct ByteSource {
     std::int32_t (*bytesAvailable)();
     std::uint8_t (*readByte)();
@@ -149,8 +151,13 @@ std::uint32_t LINK_Baud() {
 }
 
 void LINK_WriteLine(std::string_view line) {
+    ++linesWritten;
     Source().writeLine(line);
     Trace(line, false);
+}
+
+std::uint32_t LINK_LinesWritten() {
+    return linesWritten;
 }
 
 std::uint16_t LINK_BytesAvailable() {

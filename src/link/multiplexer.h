@@ -31,6 +31,8 @@ std::uint32_t LINK_Baud();
 
 // The line includes its carriage return.
 void LINK_WriteLine(std::string_view line);
+// The lines written since start-up, to whichever source.
+std::uint32_t LINK_LinesWritten();
 std::uint16_t LINK_BytesAvailable();
 std::uint8_t LINK_ReadByte();
 

@@ -23,17 +23,14 @@ bool RealPortLost() {
     return linkType == LinkType::Wifi ? WIFI_HasDropped() : COM_HasFailed();
 }
 
-// The transport stays up, as it does for a link closed under it, so that a task's next command ends with its own
-// time-out rather than being refused for ever. A keep-alive in flight is left to its time-out, which sends the command
-// parked behind it.
+// The link ends as a Disconnect ends it: the connection task and the tasks that were running take EV_LinkEnded.
+// It comes before the failure of the command that was waiting, so that a task's Stop comes before the end of its
+// request.
 void OBD_LinkLost() {
-    const bool unanswered = OBD_TransportState() > TransportState::Idle && !OBD_IsOutstanding(CMD_KeepAlive);
+    OBD_PostLinkEvent(EV_LinkEnded);
+    ELM_CloseLost();
     OBD_CloseLink();
     CNX_LogError(TR_GetText(165)); // "Interface not connected"
-    if (unanswered) {
-        OBD_SetTransportState(TransportState::Idle);
-        OBD_PostLinkEvent(EV_Failure);
-    }
 }
 
 } // namespace

@@ -45,8 +45,9 @@ SM_Action OBD_Sending(ElmCommand command, const std::string& argument);
 SM_State OBD_CommandState(std::uint8_t number, SM_Action send, std::uint8_t next, SM_Action onReply = SM_ActionDone);
 
 // Reads what the adapter sent, ends a command whose time is up, and closes a port that has hung up or failed at once:
-// the connection log says so, the status bar and the interface window show the link as not connected, and a command
-// still waiting for its reply ends with EV_Failure. The port stays closed until the next connection.
+// the connection log says so, the status bar and the interface window show the link as not connected, a command
+// still waiting for its reply ends with EV_Failure, and EV_LinkEnded ends the connection and what was running on it
+// (connection.h). The port stays closed until the next connection.
 void OBD_LinkPoll();
 // Simulated and replayed links are always open; a Wifi link once the socket is connected; a serial one while its
 // port is.

@@ -985,3 +985,10 @@ void CHT_AddSample(std::uint32_t slot, float frameTime, float value, std::uint8_
     CHT_WriteRecordLine(x, one, sample);
     UpdateSlotStats(way, value);
 }
+
+void CHT_ForgetValuesOnLinkLost() {
+    if (task.runState == ChtRunState::Stopped)
+        return;
+    for (std::uint8_t way = 1; way <= CHT_SlotCount; ++way)
+        CHT_SetWayText(way, "");
+}

@@ -45,6 +45,9 @@ std::uint8_t CHT_State();
 void CHT_SetRunState(std::int32_t request);
 ChtRunState CHT_RunState();
 void CHT_ClearDisplay();
+// The adapter has gone: the values that a run which has not stopped yet shows, and which its Stop then ends, are
+// emptied, being no longer current.
+void CHT_ForgetValuesOnLinkLost();
 // Fills the PID choosers for the connected vehicle, unless they are filled.
 void CHT_ListPids();
 

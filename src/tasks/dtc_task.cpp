@@ -414,8 +414,30 @@ SM_State Nested(std::uint8_t number, OEM_Entry start, OEM_Entry step, std::uint8
     return OEM_NestedState(number, OemCaller::TroubleCodes, start, step, next);
 }
 
+// A link that ends, lost or disconnected, ends a read at once: nothing that it would still ask can be answered. What
+// it had read is cleared.
+SM_Result DTCT_EndReadWithoutLink() {
+    LOG_EnableCategory(LogCategory::Sent); // the stored-code request turned it off
+    WREAD_Close();
+    DTC_ClearList(codes);
+    DTCT_ClearDisplay();
+    return DTCT_ShowNotConnected();
+}
+
+// The states in which a read waits for the adapter; the manufacturer read's own machine stops with its parent state.
+SM_Table EndingReadsWithTheLink(SM_Table table) {
+    for (const std::uint8_t state : {S_Status, S_Pending, S_MilDistance, S_MonitorsThisCycle, S_MilTime, S_Stored,
+                                     S_ManufacturerRead, S_FreezePid}) {
+        const auto rows = table.Rows(state);
+        SM_State ending{state, {{EV_LinkEnded, DTCT_EndReadWithoutLink, S_Idle}}};
+        ending.rows.insert(ending.rows.end(), rows.begin(), rows.end());
+        table.Add({ending});
+    }
+    return table;
+}
+
 const SM_Table& Table() {
-    static const SM_Table table{
+    static const SM_Table table = EndingReadsWithTheLink({
         {S_Start, {{SM_Any, SM_ActionDone, S_Idle}}},
         {S_Idle,
          {{R_NotConnected, DTCT_ShowNotConnected, S_Idle},
@@ -493,7 +515,7 @@ const SM_Table& Table() {
         {S_EcuChosen, {{SM_Any, DTCT_OpenProgress, S_OpenEcu}}},
         Nested(S_OpenEcu, OEM_OpenEcuStart, OEM_OpenEcuStep, S_EndOfOpen),
         {S_EndOfOpen, {{SM_Any, DTCT_CloseProgress, S_Idle}}},
-    };
+    });
     return table;
 }
 

@@ -380,3 +380,12 @@ void LIVE_ClearDisplay() {
     task.unshown.clear();
     SCR_SensorsClear();
 }
+
+void LIVE_ForgetValuesOnLinkLost() {
+    const std::uint8_t state = SM_GetState(task.context);
+    if (state < Started || state > EndOfCycle)
+        return;
+    for (std::uint16_t row = 0; row < SCR_SensorsCount(); ++row)
+        SCR_SensorsSetCell(2, row, "");
+    SCR_SensorsResetHighlight();
+}

@@ -7,3 +7,5 @@
 void LIVE_Init();
 SM_Result LIVE_Step();
 void LIVE_ClearDisplay();
+// The adapter has gone: the values of a running read, which its Stop then ends, are emptied, being no longer current.
+void LIVE_ForgetValuesOnLinkLost();

@@ -415,7 +415,7 @@ void TMainForm::Developpermenu1Click() {
 // The handlers that only post their event.
 // clang-format off
 void TMainForm::BBResetClick() { EVQ_Post(EV_Reset); }
-void TMainForm::BBDisconnectClick() { EVQ_Post(EV_Disconnect); }
+void TMainForm::BBDisconnectClick() { CNX_RequestDisconnect(); }
 void TMainForm::BBReadDTCClick() { EVQ_Post(EV_ReadDtc); }
 void TMainForm::BBClearClick() { EVQ_Post(EV_ClearDtc); }
 void TMainForm::BBSaveDtcClick() { EVQ_Post(EV_SaveDiagnosis); }

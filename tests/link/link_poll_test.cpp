@@ -149,10 +149,15 @@ TEST_F(LinkPoll, AnAdapterLostWhileConnectedIsClosedAtOnceAndShown) {
             Tick();
         EXPECT_EQ(ConnectionLog().back(), "- Interface not connected");
         EXPECT_FALSE(OBD_IsLinkOpen());
-        EXPECT_EQ(OBD_TransportState(), TransportState::Idle);
-        // The command ends as on a failed reply, long before its time-out.
+        EXPECT_EQ(OBD_TransportState(), TransportState::Closed);
+        // The connection ends, and the command that waited ends too, long before its time-out.
+        Tick();
+        EXPECT_THAT(TakeSeenEvents(), ElementsAre(EV_LinkEnded));
         Tick();
         EXPECT_THAT(TakeSeenEvents(), ElementsAre(EV_Failure));
+        EXPECT_TRUE(form->BConnect->isEnabled());
+        EXPECT_FALSE(form->BBDisconnect->isEnabled());
+        EXPECT_FALSE(form->BBReset->isEnabled());
 
         Tick(6);
         EXPECT_EQ(form->StatusPanels[0]->text(), linkPanel);
@@ -163,11 +168,13 @@ TEST_F(LinkPoll, AnAdapterLostWhileConnectedIsClosedAtOnceAndShown) {
         EXPECT_THAT(records, testing::IsSupersetOf({"<FB,Aborted>", "<LD,Interface not connected>"}));
         EXPECT_EQ(std::ranges::count(records, "<LD,Interface not connected>"), 1);
 
-        // A task's next command is not refused: it ends with its time-out.
-        ASSERT_EQ(OBD_SendCmd(CMD_ATH1), SendResult::Sent);
-        ASSERT_TRUE(TickUntil([&] { return OBD_TransportState() == TransportState::Idle; }));
+        // A task's next command ends at once, and nothing reaches the port.
+        const std::uint32_t written = LINK_LinesWritten();
+        EXPECT_EQ(OBD_SendCmd(CMD_ATH1), SendResult::Busy);
+        TakeSeenEvents();
         Tick();
-        EXPECT_THAT(TakeSeenEvents(), ElementsAre(EV_Failure));
+        EXPECT_THAT(TakeSeenEvents(), Contains(EV_Failure));
+        EXPECT_EQ(LINK_LinesWritten(), written);
         adapter.reset();
     }
 }

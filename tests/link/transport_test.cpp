@@ -84,9 +84,11 @@ TEST_F(Transport, WhatDoesNotFitIsNotSent) {
          {std::pair{20, 4}, {17, 0}, {49, 1}, {49, 11}, {64, 16}, {65, 0}, {65, 18}, {65, 49}, {8, 0}})
         EXPECT_EQ(OBD_SendCmdWithArg(id, std::string(length, '1')), SendResult::NotSendable) << id;
     EXPECT_EQ(OBD_SendCmdWithCallback(CMD_ATE0, {}), SendResult::NotSendable);
+    EXPECT_THAT(Outcome(), IsEmpty());
+    // A closed link refuses as well, and the command ends at once: nothing could ever answer it.
     OBD_SetTransportState(TransportState::Closed);
     EXPECT_EQ(OBD_SendCmd(CMD_ATE0), SendResult::Busy);
-    EXPECT_THAT(Outcome(), IsEmpty());
+    EXPECT_THAT(Outcome(), ElementsAre(EV_Failure));
     EXPECT_THAT(adapter.commands, IsEmpty());
 }
 

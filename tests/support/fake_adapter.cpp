@@ -57,6 +57,13 @@ void FakeAdapter::Send(const std::string& bytes) {
 }
 
 SerialAdapter::SerialAdapter(std::uint16_t port) : variable("QUENVAR_COM" + std::to_string(port)) {
+    Replug();
+}
+
+void SerialAdapter::Replug() {
+    close(std::exchange(fd, -1));
+    close(std::exchange(programEnd, -1));
+    commands.clear();
     fd = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     Require(fd >= 0 && grantpt(fd) == 0 && unlockpt(fd) == 0, "no pseudo-terminal");
     path = ptsname(fd);

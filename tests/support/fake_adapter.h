@@ -52,6 +52,9 @@ public:
     void Send(const std::string& bytes) override;
     // As an unplugged adapter: the terminal's master side closes, and the program's end hangs up.
     void HangUp();
+    // Plugged in again after a hang-up: a new terminal, which the same COM port now names. What the adapter answers
+    // stays; what it received is forgotten.
+    void Replug();
     std::uint32_t Rate() const; // as the program has set it
     std::string path;
 
