@@ -67,6 +67,7 @@ TEST_F(ReplayedSession, DisconnectEndsTheReplay) {
     Click("BConnect");
     ASSERT_TRUE(RPL_IsActive());
     ASSERT_TRUE(Connected());
+    RunTicks(10); // the ECU chooser closes on the engine
     events.clear();
     Click("BBDisconnect");
     RunTicks(100);
