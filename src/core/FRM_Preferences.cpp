@@ -12,7 +12,6 @@
 #include "platform/serial_device.h"
 #include "platform/text_codec.h"
 #include "platform/widgets.h"
-#include "ui/display.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +30,8 @@
 #include <utility>
 
 namespace {
+
+std::function<void()> unitChangeHandler;
 
 constexpr QSize DesignSize{562, 425};
 constexpr int TreeWidth = 121;
@@ -402,7 +403,8 @@ void TFPreferences::BOKClick() {
     PREFS_SetProtocol(CBProtocol->currentIndex());
     if (CBRegion->currentIndex() != PREFS_GetUnit()) {
         PREFS_SetUnit(static_cast<std::uint8_t>(CBRegion->currentIndex()));
-        MAIN_RefreshAllTabs();
+        if (unitChangeHandler)
+            unitChangeHandler();
     }
     StoreOrComplain(UTL_StrToFloat(TextOf(EFuelCost)), PREFS_SetFuelPrice, 321);
     PREFS_SetCurrency(TextOf(ECurrency));
@@ -521,4 +523,8 @@ QLabel* PREFS_NewDeviceLabel(QLineEdit* edit) {
         label->setText(port ? ToQt(PLT_ComDevicePath(*port)) : QString());
     });
     return label;
+}
+
+void PREFS_SetUnitChangeHandler(std::function<void()> handler) {
+    unitChangeHandler = std::move(handler);
 }

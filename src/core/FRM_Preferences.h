@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -78,6 +79,9 @@ private:
 
 // The scheduler keeps running.
 void PREFS_ShowDialog(PrefsPage page);
+// What OK runs after a change of the unit system, so that every result tab shows the new units: the main window
+// plugs in its refresh of all tabs.
+void PREFS_SetUnitChangeHandler(std::function<void()> handler);
 
 // For every window that asks for a COM number: the typed number if it names a device, and a label "LDevice" that
 // shows that device as the user types.

@@ -1,4 +1,5 @@
-// What the scheduler runs. A new task adds its start and its step in task_list.cpp.
+// What the scheduler runs. The program's composition root, app/task_list.cpp, the one file that knows every task,
+// defines these; a new task adds its start and its step there.
 #pragma once
 
 void SCH_InitLink();

@@ -129,6 +129,7 @@ void TMainForm::B() {
     OBD_SetLinkType(static_cast<LinkType>(CBInterfaceType->currentIndex()));
     CBConnectionChange();
 
+    PREFS_SetUnitChangeHandler(MAIN_RefreshAllTabs);
     SCH_InitTasks();
     SYS_StartHiResTimer();
     SCR_SetO2Picture(0);

@@ -1,11 +1,12 @@
 #include "vehicle/ecu_names.h"
 
 #include "core/translation.h"
-#include "tasks/oem/oem.h"
 
 #include <span>
 
 namespace {
+
+EcuMakeNames makeNames;
 
 constexpr std::int32_t EngineText = 69;
 constexpr std::int32_t TransmissionText = 70;
@@ -42,8 +43,12 @@ std::uint32_t ECU_FunctionalAddress(std::uint32_t protocol) {
     return AddressingOf(protocol).functionalAddress;
 }
 
+void ECU_PlugMakeNames(EcuMakeNames names) {
+    makeNames = std::move(names);
+}
+
 std::string ECU_Name(std::uint16_t header, std::uint32_t protocol) {
-    if (std::string name = OEM_EcuName(header, protocol); !name.empty())
+    if (std::string name = makeNames ? makeNames(header, protocol) : std::string(); !name.empty())
         return name;
     for (const NamedHeaders& name : AddressingOf(protocol).names) {
         if (header >= name.first && header <= name.last)

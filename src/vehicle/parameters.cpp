@@ -2,9 +2,9 @@
 
 #include "core/hex_utils.h"
 #include "core/text_utils.h"
-#include "tasks/oem/params.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/id_tables.h"
+#include "vehicle/make_params.h"
 #include "vehicle/pid_table.h"
 
 #include <algorithm>

@@ -6,7 +6,9 @@
 #include "tasks/oem/ford.h"
 #include "tasks/oem/groups.h"
 #include "tasks/oem/opel.h"
+#include "tasks/oem/params.h"
 #include "tasks/oem/steps.h"
+#include "vehicle/ecu_names.h"
 #include "vehicle/ecu_registry.h"
 
 #include <algorithm>
@@ -143,6 +145,9 @@ void OEM_Init() {
     OEM_PlugFiatEcu2();
     OEM_PlugVolkswagenGroup();
     OEM_PlugRenaultCanUnits();
+    // The vehicle data asks the procedures which make table and which unit names apply.
+    PARAM_PlugMakeTableChoice(OEM_ChooseParamTable);
+    ECU_PlugMakeNames(OEM_EcuName);
 }
 
 void OEM_ResetSession() {

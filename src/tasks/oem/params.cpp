@@ -5,7 +5,6 @@
 #include "vehicle/ecu_registry.h"
 #include "vehicle/make_param_rows.h"
 
-#include <algorithm>
 #include <map>
 
 namespace {
@@ -29,7 +28,7 @@ void OEM_PlugParams(OemParamTable table, std::span<const ParamDef> rows) {
     plugged[table] = rows;
 }
 
-std::optional<std::span<const ParamDef>> OEM_ParamTable() {
+std::optional<std::span<const ParamDef>> OEM_ChooseParamTable() {
     const std::uint32_t kind = OEM_ParamKind();
     const VehicleMake make = OEM_Make();
     const ObdProtocol protocol = OBD_Protocol();
@@ -48,33 +47,4 @@ std::optional<std::span<const ParamDef>> OEM_ParamTable() {
             return Plugged(OemParamTable::RenaultEcu2);
     }
     return std::nullopt;
-}
-
-const ParamDef* OEM_GetParamDef(std::uint32_t row) {
-    const auto table = OEM_ParamTable();
-    return table && row < table->size() ? &(*table)[row] : nullptr;
-}
-
-std::uint32_t OEM_ParamEndIndex(ParamClass paramClass) {
-    const auto table = OEM_ParamTable();
-    if (paramClass != ParamClass::CurrentData || !table)
-        return 0;
-    return OEM_FirstParamIndex + static_cast<std::uint32_t>(table->size());
-}
-
-std::vector<std::uint8_t> OEM_ParamRequestBytes(const ParamDef& row) {
-    const std::size_t count = std::min<std::size_t>(row.requestByteCount, row.requestBytes.size());
-    return {row.requestBytes.begin(), row.requestBytes.begin() + static_cast<std::ptrdiff_t>(count)};
-}
-
-std::optional<std::uint32_t> OEM_FindParamByKey(ParamClass, std::string_view key) {
-    const auto table = OEM_ParamTable();
-    if (!table || key.size() < 6)
-        return std::nullopt;
-    const auto found = std::ranges::find_if(*table, [key](const ParamDef& row) {
-        return row.key[2] == key[2] && row.key[3] == key[3] && row.key[5] == key[5];
-    });
-    if (found == table->end())
-        return std::nullopt;
-    return OEM_FirstParamIndex + static_cast<std::uint32_t>(found - table->begin());
 }
