@@ -224,7 +224,7 @@ std::uint32_t CHT_CountRecordLines(std::ifstream& file) {
 }
 
 std::string SizeText(std::uint64_t bytes) {
-    // Kilobytes, rounded up, in groups of three digits: "1 234 Kb" (the unit in the user's language).
+    // Kilobytes, rounded up, in groups of three digits: "1 234 KB" (the unit in the user's language).
     std::string digits = std::to_string(bytes / 1024 + 1);
     for (std::size_t at = digits.size(); at > 3; at -= 3)
         digits.insert(at - 3, 1, ' ');

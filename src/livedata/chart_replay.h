@@ -10,7 +10,7 @@
 //     <m> Mark1                places a mark at the latest samples
 //
 // The file may come from anywhere: a line is at most MaxLineBytes long, a line that does not read is skipped and
-// reported once, and a file that is not UTF-8 is taken as Windows-1252 (files made on Windows).
+// reported once, and a line that is not UTF-8 is taken as Windows-1252 (files made on Windows).
 #pragma once
 
 #include <cstdint>

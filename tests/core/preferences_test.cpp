@@ -266,7 +266,7 @@ TEST_F(Preferences, LogoAndTemporaryFileButtons) {
     WriteFile(UTL_PathJoin(SYS_GetLogFolder(), "logbook.txt"), "mine");
     QDir().mkpath(home.filePath(".local/share")); // where the trash goes
     Show([&](TFPreferences& dialog) {
-        EXPECT_EQ(dialog.LTempFileSize->text(), "2 Kb");
+        EXPECT_EQ(dialog.LTempFileSize->text(), "2 KB");
         Press(dialog, "SBDeleteTemp");
         EXPECT_EQ(dialog.LTempFileSize->text(), "4 bytes");
 

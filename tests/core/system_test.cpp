@@ -81,7 +81,7 @@ TEST_F(System, OldLogsAreMeasuredAndTrashedButNotTheOpenOne) {
     EXPECT_EQ(SYS_FolderSize(SYS_GetLogFolder(), "log*.txt"), 1536u);
     EXPECT_EQ(SYS_FolderSize(PathOf("missing"), "*"), 0u);
     for (const auto& [size, text] :
-         {std::pair{1024, "1024 bytes"}, {1536, "1 Kb"}, {1048576, "1024 Kb"}, {1048577, "1 Mb"}})
+         {std::pair{1024, "1024 bytes"}, {1536, "1 KB"}, {1048576, "1024 KB"}, {1048577, "1 MB"}})
         EXPECT_EQ(SYS_FormatSize(size), text);
 
     dialogs.confirm = false;

@@ -95,7 +95,7 @@ TEST_F(RecordedRun, ARecordedRunReplaysWithTheSameSamplesMarksAndStatistics) {
     EXPECT_TRUE(FChart->CBChartDuration->isEnabled());
     EXPECT_EQ(FChart->LFileName->text(), "LastAcquisition.txt");
     EXPECT_EQ(FChart->LFileSize->text().toStdString(),
-              std::to_string(ReadFile(CHT_RecordFilePath()).size() / 1024 + 1) + " Kb");
+              std::to_string(ReadFile(CHT_RecordFilePath()).size() / 1024 + 1) + " KB");
     EXPECT_FALSE(FChart->LFileDate->text().isEmpty());
 
     // Every record line is one sample of each curve, at the time the run drew it: the file's three decimals.
