@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// The engine's ISO 15765-2 frames on 11-bit CAN (0x7E8, headers on, no blanks) of a reply given as its bytes' digits,
+// from the service byte on: one single frame, or a first frame and its consecutive frames.
+std::string CanReply(const std::string& message);
+
 class FakeAdapter {
 public:
     FakeAdapter() = default;

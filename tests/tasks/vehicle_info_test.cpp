@@ -207,17 +207,6 @@ TEST_F(InfoOnTheSimulation, RefusesWithoutALink) {
 
 // A scripted adapter on 11-bit CAN
 
-std::string CanReply(const std::string& message) {
-    const std::size_t bytes = message.size() / 2;
-    if (bytes <= 7)
-        return "7E8" + HEX_ByteToChars(static_cast<std::uint8_t>(bytes)) + message;
-    std::string lines = "7E81" + HEX_FromU32(static_cast<std::uint32_t>(bytes), 3) + message.substr(0, 12);
-    std::uint8_t sequence = 1;
-    for (std::size_t at = 12; at < message.size(); at += 14, ++sequence)
-        lines += "\r7E82" + HEX_FromU32(sequence % 16, 1) + message.substr(at, 14);
-    return lines;
-}
-
 std::string Ascii(const std::string& text) {
     std::string digits;
     for (const char c : text)
