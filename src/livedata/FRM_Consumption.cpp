@@ -217,9 +217,10 @@ bool TFConsumption::FormShow() {
         needle.FileName = layout.ReadString(section, "FileName", "");
     }
 
-    // The button row, centred on the dial.
+    // The button row, centred on the dial; on a dial narrower than the row it starts at the left edge, so that no
+    // control is pushed out of the window.
     const int rowWidth = BStart->width() + BStop->width() + BSettings->width() + BStats->width() + CBDashType->width();
-    int left = (DashWidth - rowWidth) / 2;
+    int left = std::max((DashWidth - rowWidth) / 2, 0);
     for (QWidget* control : std::initializer_list<QWidget*>{CBDashType, BStart, BStop, BSettings, BStats}) {
         control->move(left, 0);
         left += control->width();

@@ -8,6 +8,7 @@
 #include "platform/widgets.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -30,12 +31,22 @@ class EntryPainter : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // The text goes in the list box's colours: the highlighted-text colour on the selected entry's green.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
         painter->save();
-        painter->fillRect(option.rect, PLT_Color(BackgroundOf(index.row(), option.state & QStyle::State_Selected)));
+        painter->fillRect(option.rect, PLT_Color(BackgroundOf(index.row(), selected)));
         painter->setFont(option.font);
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(option.rect.adjusted(5, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, index.data().toString());
         painter->restore();
+    }
+
+    // The text starts 2 px below the entry's top: the entry holds it whole, tails of "g" and "y" included.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), 2 + QFontMetrics(option.font).height() + 1));
+        return size;
     }
 
     static std::uint32_t BackgroundOf(int row, bool selected) {

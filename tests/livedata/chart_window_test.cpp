@@ -5,7 +5,9 @@
 #include "ui/FRM_Main.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTableWidget>
 
@@ -445,6 +447,29 @@ TEST_F(PidChooser, ASearchSelectsItsFirstMatchOrDisablesSelect) {
     FPIDSelect->BSelect->click();
     EXPECT_FALSE(FPIDSelect->isVisible());
     EXPECT_EQ(CHT_ChooserText(2), "O-0C-0 Engine speed");
+}
+
+// Each entry's text is drawn 2 px below the entry's top: the entry is tall enough for the whole text, so the tails of
+// "g", "p" and "y" are not cut by the next entry (they were, by 3 px); the selected entry's text is drawn in the
+// highlighted-text colour on its green, as a list box prepares it, not black on green.
+TEST_F(PidChooser, EntriesShowTheirWholeTextAndTheSelectedOneInTheHighlightedColour) {
+    FChart->SBPIDWay[0]->click();
+    QListWidget* list = FPIDSelect->LBPID;
+    const int textHeight = QFontMetrics(list->font()).height();
+    for (int row = 0; row < list->count(); ++row)
+        EXPECT_GE(list->visualItemRect(list->item(row)).height(), 2 + textHeight) << row;
+
+    FPIDSelect->ESearch->setText("speed");
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    const QRect entry = list->visualItemRect(list->selectedItems().front());
+    const QImage picture = list->viewport()->grab(entry).toImage();
+    int lightest = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            lightest = std::max(lightest, picture.pixelColor(x, y).lightness());
+    const QColor text = list->palette().color(QPalette::HighlightedText);
+    EXPECT_GE(lightest, text.lightness() - 40) << "the selected text is as light as " << text.name().toStdString();
+    FPIDSelect->BCancel->click();
 }
 
 } // namespace

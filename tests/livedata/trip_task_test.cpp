@@ -224,14 +224,19 @@ TEST_F(TripOnTheSimulation, TheDashboardIsLaidOutFromItsLayoutFile) {
         EXPECT_FALSE(FConsumption->INeedle[n - 1]->pixmap().isNull()) << n;
 }
 
-// A layout file of the user's with values no screen can show: the dial opens within the limits, the LCD on it, and
-// the message names each value (INT_MIN overflowed the centring and the LCD's place, 30000 a side was a 3.6 GB dial).
-TEST_F(TripOnTheSimulation, ALayoutWithValuesNoScreenCanShowOpensWithinTheLimits) {
-    const std::string folder = PathOf("dsh1") + "/";
+// The shipped dashboard layout copied into `folder`, for a test to edit.
+void CopyShippedLayout(const std::string& folder) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
     const QDir shipped(QString::fromStdString(DASH_LayoutFolder()));
     for (const QString& name : shipped.entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(shipped.filePath(name), QString::fromStdString(folder) + name));
+}
+
+// A layout file of the user's with values no screen can show: the dial opens within the limits, the LCD on it, and
+// the message names each value (INT_MIN overflowed the centring and the LCD's place, 30000 a side was a 3.6 GB dial).
+TEST_F(TripOnTheSimulation, ALayoutWithValuesNoScreenCanShowOpensWithinTheLimits) {
+    const std::string folder = PathOf("dsh1") + "/";
+    CopyShippedLayout(folder);
     const std::string layout = ReadFile(folder + "dsh_config.ini");
     DASH_OverrideLayoutFolder(folder);
     const struct Undo {
@@ -272,6 +277,42 @@ TEST_F(TripOnTheSimulation, ALayoutWithValuesNoScreenCanShowOpensWithinTheLimits
         FConsumption->close();
         RunTicks(2);
     }
+}
+
+// A dial narrower than the button row, a size the layout may hold: the row starts at the window's left edge, so the
+// layout chooser and Start are not pushed out of the window (they were, at x = -48 for a 400 px dial).
+TEST_F(TripOnTheSimulation, ADialNarrowerThanTheButtonRowKeepsTheRowInTheWindow) {
+    const std::string folder = PathOf("dsh1") + "/";
+    CopyShippedLayout(folder);
+    std::string layout = ReadFile(folder + "dsh_config.ini");
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"DashWidth", "400"},
+                                     {"DashHeight", "300"},
+                                     {"ScreenLeft", "150"},
+                                     {"ScreenTop", "200"}}) {
+        const std::size_t at = layout.find(key + "=");
+        ASSERT_NE(at, std::string::npos);
+        layout.replace(at, layout.find_first_of("\r\n", at) - at, key + "=" + value);
+    }
+    WriteFile(folder + "dsh_config.ini", layout);
+    DASH_OverrideLayoutFolder(folder);
+    const struct Undo {
+        ~Undo() { DASH_OverrideLayoutFolder(std::nullopt); }
+    } undo;
+
+    OpenDashboard(0);
+    EXPECT_THAT(Texts(), IsEmpty()); // a layout that a screen can show
+    EXPECT_EQ(FConsumption->IBackGround->size(), QSize(400, 300));
+    EXPECT_EQ(FConsumption->CBDashType->x(), 0);
+    int left = 0;
+    for (const QWidget* control :
+         std::initializer_list<const QWidget*>{FConsumption->CBDashType, FConsumption->BStart, FConsumption->BStop,
+                                               FConsumption->BSettings, FConsumption->BStats}) {
+        EXPECT_EQ(control->x(), left) << control->objectName().toStdString();
+        left += control->width();
+    }
+    EXPECT_LE(left, FConsumption->width());
+    FConsumption->close();
+    RunTicks(2);
 }
 
 TEST_F(TripOnTheSimulation, NotConnectedNothingStarts) {
