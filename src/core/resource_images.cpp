@@ -129,8 +129,12 @@ QPixmap RES_LoadMilImage(std::uint8_t index) {
     return RES_LoadLibraryImage(MilImageName(index));
 }
 
+void RES_ShowMilImage(std::uint8_t index, QLabel* image) {
+    RES_LoadPngToImage(image, MilImageName(index));
+}
+
 std::uint8_t RES_ShowMilState(std::uint8_t state, std::int32_t kind, QLabel* image) {
     const std::uint8_t index = RES_MilImageIndex(state, kind);
-    RES_LoadPngToImage(image, MilImageName(index));
+    RES_ShowMilImage(index, image);
     return index;
 }

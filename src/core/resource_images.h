@@ -32,4 +32,6 @@ QPixmap RES_LoadO2SensorPicture(std::uint8_t kind);
 // A lamp's index is 3 x group + state. Groups: engine, ABS (ECU kind 2), airbag (kind 3). States: off, lit, not read.
 std::uint8_t RES_MilImageIndex(std::uint8_t state, std::int32_t kind);
 QPixmap RES_LoadMilImage(std::uint8_t index);
+// Fitted into the lamp's label, as a read shows it.
+void RES_ShowMilImage(std::uint8_t index, QLabel* image);
 std::uint8_t RES_ShowMilState(std::uint8_t state, std::int32_t kind, QLabel* image);

@@ -379,6 +379,11 @@ SM_Result LIVE_Step() {
 void LIVE_ClearDisplay() {
     task.unshown.clear();
     SCR_SensorsClear();
+    // A running cycle goes through the list's rows: emptied, it would go round over none, asking nothing and
+    // showing nothing under its Stop button. The rows come back in the current units, and the cycle goes on.
+    const std::uint8_t state = SM_GetState(task.context);
+    if (state >= Started && state <= EndOfCycle)
+        LIVE_FillList();
 }
 
 void LIVE_ForgetValuesOnLinkLost() {

@@ -153,7 +153,7 @@ void SCR_SetMilLamp(std::uint8_t state, std::int32_t kind) {
 }
 
 void SCR_SetMilImage(std::uint8_t index) {
-    MainForm->IMil->setPixmap(RES_LoadMilImage(index));
+    RES_ShowMilImage(index, MainForm->IMil);
     MainForm->IMil->setProperty("Tag", index);
 }
 

@@ -79,9 +79,18 @@ struct SavedDiagnoses : AppFixture {
         RunTicks(3);
     }
 
+    // The lamp's picture as it is drawn: fitted into its label, or cut at the label's edge.
+    std::string LampPicture() const {
+        const QPixmap picture = form->IMil->pixmap();
+        const QSizeF size = picture.deviceIndependentSize();
+        const QSize frame = form->IMil->size();
+        return std::to_string(qRound(size.width())) + "x" + std::to_string(qRound(size.height())) +
+               (size.width() <= frame.width() && size.height() <= frame.height() ? " inside" : " cut");
+    }
+
     // What the Diagnostic tab shows, the description of every code included.
     StringList Tab() {
-        StringList shown{"lamp " + std::to_string(SCR_GetMilImage()),
+        StringList shown{"lamp " + std::to_string(SCR_GetMilImage()) + " " + LampPicture(),
                          Find<QLabel>(*form, "LMILStatusRes")->text().toStdString(),
                          SCR_GetDtcConfirmed(),
                          SCR_GetDtcPending(),
@@ -114,6 +123,7 @@ TEST_F(SavedDiagnoses, ADiagnosisComesBackAfterARestartAsItWasShown) {
     ASSERT_EQ(DTCT_FreezeTexts().size(), 2u);
     const StringList before = Tab();
     ASSERT_THAT(before, Contains(HasSubstr("Engine state when the fault(s) appeared")));
+    EXPECT_EQ(before[0], "lamp 1 85x63 inside");
 
     replies = 0;
     Save();

@@ -1,4 +1,5 @@
 // The Sensors tab's cycle and the range check, against the simulated car and against a scripted adapter on CAN.
+#include "core/FRM_Preferences.h"
 #include "core/event_queue.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
@@ -8,7 +9,9 @@
 #include "vehicle/ecu_registry.h"
 #include "vehicle/parameters.h"
 
+#include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -100,6 +103,30 @@ TEST_F(LiveOnTheSimulation, ListsEveryValueAndCyclesThroughThem) {
     RunTicks(100);
     EXPECT_EQ(Column(2), stopped);
     EXPECT_THAT(dialogs.messages, IsEmpty());
+}
+
+// The tabs are redisplayed in the new units; a running cycle goes on over the same rows rather than over none.
+TEST_F(LiveOnTheSimulation, AChangeOfUnitsWhileTheValuesRunGoesOnInTheNewUnits) {
+    ShowSensorsTab();
+    const StringList keys = Column(0);
+    Click("BBReadMode1");
+    ASSERT_TRUE(RunUntil([] { return !Value("O-0D-0").empty(); }));
+
+    dialogs.onForm["FPreferences"] = [](QDialog& dialog) {
+        Find<QComboBox>(dialog, "CBRegion")->setCurrentText("Imperial (UK)");
+        Find<QPushButton>(dialog, "BOK")->click();
+    };
+    PREFS_ShowDialog(PrefsPage::Software);
+    ASSERT_EQ(Column(0), keys);
+    EXPECT_EQ(Column(3)[RowOf("O-0D-0")], "mph");
+    EXPECT_EQ(Value("O-0D-0"), ""); // nothing left over in the old units
+
+    ASSERT_TRUE(RunUntil([] { return !Value("O-0D-0").empty() && !Value("O-05-0").empty(); }));
+    EXPECT_EQ(form->BBReadMode1->text(), "Stop");
+    EXPECT_EQ(Column(3)[RowOf("O-05-0")], "\xC2\xB0"
+                                          "F");
+    EXPECT_THAT(dialogs.messages, IsEmpty());
+    PREFS_SetUnit(0);
 }
 
 TEST_F(LiveOnTheSimulation, TheRangeCheckWarnsOfAStillEngineAndListsWhatIsOutside) {
