@@ -1,6 +1,7 @@
 #include "tasks/dtc_task.h"
 
 #include "core/dialogs.h"
+#include "core/event_queue.h"
 #include "core/hex_utils.h"
 #include "core/session_log.h"
 #include "core/settings_store.h"
@@ -436,8 +437,28 @@ SM_Table EndingReadsWithTheLink(SM_Table table) {
     return table;
 }
 
+// A read or a clear asked for while this task reads, clears or opens a unit (Read clicked as the ECU chooser closes)
+// would otherwise be dropped without a word: the user is told, and a diagnosis record waiting for the read stops
+// waiting.
+SM_Result DTCT_RefuseWhileOwnWork() {
+    if (EVQ_Current() == EV_ReadDtc)
+        OBD_PostLinkEvent(EV_DtcReadRefused);
+    READ_ShowBusy();
+    return SM_Stay;
+}
+
+SM_Table RefusingWhileBusy(SM_Table table) {
+    for (std::uint8_t state = S_Status; state <= S_EndOfOpen; ++state) {
+        const auto rows = table.Rows(state);
+        SM_State refusing{state, {{EV_ReadDtc, DTCT_RefuseWhileOwnWork}, {EV_ClearDtc, DTCT_RefuseWhileOwnWork}}};
+        refusing.rows.insert(refusing.rows.end(), rows.begin(), rows.end());
+        table.Add({refusing});
+    }
+    return table;
+}
+
 const SM_Table& Table() {
-    static const SM_Table table = EndingReadsWithTheLink({
+    static const SM_Table table = RefusingWhileBusy(EndingReadsWithTheLink({
         {S_Start, {{SM_Any, SM_ActionDone, S_Idle}}},
         {S_Idle,
          {{R_NotConnected, DTCT_ShowNotConnected, S_Idle},
@@ -515,7 +536,7 @@ const SM_Table& Table() {
         {S_EcuChosen, {{SM_Any, DTCT_OpenProgress, S_OpenEcu}}},
         Nested(S_OpenEcu, OEM_OpenEcuStart, OEM_OpenEcuStep, S_EndOfOpen),
         {S_EndOfOpen, {{SM_Any, DTCT_CloseProgress, S_Idle}}},
-    });
+    }));
     return table;
 }
 

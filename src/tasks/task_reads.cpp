@@ -29,9 +29,13 @@ bool READ_RefuseWhileBusy(const SM_Context& self) {
     const bool busy = CNX_IsConnecting() || std::ranges::any_of(readers, [&self](const SM_Context* other) {
                           return other != &self && IsReading(*other);
                       });
-    if (busy) // "Warning", "Please wait, reading in progress..."
-        DLG_DisplayMsg(TR_GetText(177), TR_GetText(99), DlgStyle::Warning, DlgParent::Main);
+    if (busy)
+        READ_ShowBusy();
     return busy;
+}
+
+void READ_ShowBusy() { // "Warning", "Please wait, reading in progress..."
+    DLG_DisplayMsg(TR_GetText(177), TR_GetText(99), DlgStyle::Warning, DlgParent::Main);
 }
 
 void READ_Request(std::uint8_t service, std::uint8_t pid, std::uint8_t frame) {

@@ -193,4 +193,47 @@ INSTANTIATE_TEST_SUITE_P(Cars, ChooserEndToEnd,
                              return std::get<0>(info.param).name + WayName(std::get<1>(info.param));
                          });
 
+// Read clicked at once as the chooser closes, while the adapter is still being put back on the unit: the click is
+// refused with the message of a read already running, nothing is read on the way, and the next Read lists the codes.
+class ReadAsTheChooserCloses : public ChooserEndToEnd {
+protected:
+    ReadAsTheChooserCloses() {
+        dialogs.onForm["FSelectECU"] = [this, close = dialogs.onForm["FSelectECU"]](QDialog& window) {
+            close(window);
+            afterChooser = adapter.commands.size();
+            Click("BBReadDTC");
+        };
+    }
+
+    std::size_t afterChooser = 0;
+};
+
+TEST_P(ReadAsTheChooserCloses, IsRefusedWithAMessageAndTheNextReadListsTheCodes) {
+    Click("BConnect");
+    ASSERT_TRUE(RunUntil([&] { return form->BBDisconnect->isEnabled(); }, 400'000));
+    RunTicks(50);
+    EXPECT_EQ(ECU_CurrentHeader(), car.engine);
+    EXPECT_THAT(dialogs.Texts(), ElementsAre("Please wait, reading in progress..."));
+    EXPECT_THAT(
+        StringList(adapter.commands.begin() + static_cast<std::ptrdiff_t>(afterChooser), adapter.commands.end()),
+        ElementsAre("ATSH7DF", "ATFCSM0"))
+        << "only the engine's open goes out";
+    EXPECT_EQ(readsEnded, 0);
+
+    dialogs.messages.clear();
+    Click("BBReadDTC");
+    ASSERT_TRUE(RunUntil([&] { return readsEnded > 0; }, 200'000));
+    const auto* list = Find<QListWidget>(*form, "LBCode");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "P0133");
+    EXPECT_THAT(dialogs.Texts(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ford8, ReadAsTheChooserCloses,
+                         testing::Combine(testing::Values(Cars[1]),
+                                          testing::Values(Way::Ok, Way::Escape, Way::CloseBox)),
+                         [](const testing::TestParamInfo<ReadAsTheChooserCloses::ParamType>& info) {
+                             return WayName(std::get<1>(info.param));
+                         });
+
 } // namespace
