@@ -592,6 +592,9 @@ void TFChart::FormShow() {
 void TFChart::done(int result) {
     if (!std::exchange(closing, true))
         FormClose();
+    // The PID chooser is the chart's own: left open, it would hand a choice to a closed chart.
+    if (FPIDSelect)
+        FPIDSelect->BCancelClick();
     QDialog::done(result);
 }
 

@@ -381,6 +381,15 @@ struct PidChooser : ChartFixture {
     }
 };
 
+// Escape on the chart window closes it, and its chooser with it.
+TEST_F(PidChooser, ClosingTheChartClosesItsChooser) {
+    FChart->SBPIDWay[1]->click();
+    ASSERT_TRUE(FPIDSelect->isVisible());
+    QTest::keyClick(FChart, Qt::Key_Escape);
+    EXPECT_FALSE(FChart->isVisible());
+    EXPECT_FALSE(FPIDSelect->isVisible());
+}
+
 TEST_F(PidChooser, TheSearchNarrowsTheListAndTheChoiceGoesToItsCurve) {
     FChart->setGeometry(100, 80, 1000, 700);
     FChart->SBPIDWay[3]->click();
