@@ -10,22 +10,18 @@
 #include "livedata/chart_task.h"
 #include "ui/FRM_Main.h"
 #include "vehicle/ecu_registry.h"
+#include "wire_adapter.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
-#include <poll.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -91,57 +87,9 @@ std::size_t WireBytes(const std::string& request, bool can) {
     return request.size() + 1 + Reply(request, can, car).size() + 3;
 }
 
-// The far end of the pseudo-terminal: answers each line after the ECU's delay and the time its bytes take.
-class SlowAdapter {
-public:
-    SlowAdapter(int fd, std::uint32_t baud, int delayMs, bool can)
-        : fd(fd), baud(baud), delayMs(delayMs), can(can), far([this] { Run(); }) {}
-    ~SlowAdapter() {
-        stop = true;
-        far.join();
-    }
-
-private:
-    void Run() {
-        std::string line;
-        Car car;
-        while (!stop) {
-            pollfd ready{fd, POLLIN, 0};
-            if (poll(&ready, 1, 5) <= 0)
-                continue;
-            for (char byte; read(fd, &byte, 1) == 1;) {
-                if (byte != '\r') {
-                    line += byte;
-                    continue;
-                }
-                const std::string answer = Reply(line, can, car) + "\r\r>";
-                const auto bits = 10 * (line.size() + 1 + answer.size());
-                std::this_thread::sleep_for(std::chrono::milliseconds(line.starts_with("AT") ? 1 : delayMs) +
-                                            std::chrono::microseconds(bits * 1'000'000 / baud));
-                if (write(fd, answer.data(), answer.size()) < 0)
-                    return;
-                line.clear();
-            }
-        }
-    }
-
-    int fd;
-    std::uint32_t baud;
-    int delayMs;
-    bool can;
-    std::atomic<bool> stop = false;
-    std::thread far;
-};
-
-void Wait(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 void WaitUntilIdle() {
     for (int round = 0; round < 200 && OBD_TransportState() != TransportState::Idle; ++round)
-        Wait(10);
+        BENCH_RunEventLoop(10);
 }
 
 struct Setup {
@@ -157,7 +105,9 @@ double ChartRun(int adapter, const Setup& setup) {
     if (OBD_OpenCom(1, setup.baud) != 0)
         return 0;
     OBD_SetTransportState(TransportState::Idle);
-    const SlowAdapter far(adapter, setup.baud, setup.delayMs, setup.can);
+    Car car;
+    const WireAdapter far(adapter, setup.baud, setup.delayMs,
+                          [&](const std::string& command) { return Reply(command, setup.can, car); });
     for (const ElmCommand command : {CMD_ATDPN, CMD_ATH1}) {
         if (OBD_SendCmd(command) == SendResult::NotSendable)
             OBD_SendCmdWithCallback(command, {});
@@ -171,16 +121,16 @@ double ChartRun(int adapter, const Setup& setup) {
     CHT_ClearDisplay();
     EVQ_Post(EV_OpenChart);
     FChart->show();
-    Wait(200);
+    BENCH_RunEventLoop(200);
     for (int way = 0; way < 6; ++way)
         FChart->CBPids[way]->setCurrentIndex(FChart->CBPids[way]->findText(Keys[way], Qt::MatchStartsWith));
     FChart->CBLineWidth->setCurrentIndex(setup.widthIndex);
 
     FChart->BChartStart->click();
-    Wait(1000); // the run under way, its curves already long
+    BENCH_RunEventLoop(1000); // the run under way, its curves already long
     const std::uint32_t first = CHT_MeasureCount();
     const auto start = Steady::now();
-    Wait(setup.seconds * 1000);
+    BENCH_RunEventLoop(setup.seconds * 1000);
     const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
     const std::uint32_t replies = CHT_MeasureCount() - first;
     // A picture of each trace for a person to look at, when QUENVAR_SHOTS names a folder.
@@ -188,13 +138,13 @@ double ChartRun(int adapter, const Setup& setup) {
         FChart->grab().save(folder + QString("/chart-%1-trace-%2.png").arg(setup.baud).arg(setup.widthIndex));
 
     FChart->BChartStop->click();
-    Wait(300);
+    BENCH_RunEventLoop(300);
     // The result window holds the task until it is closed, as a user closes it.
     if (FChartInfo && FChartInfo->isVisible())
         FChartInfo->BBClose->click();
-    Wait(300);
+    BENCH_RunEventLoop(300);
     FChart->hide();
-    Wait(100);
+    BENCH_RunEventLoop(100);
     OBD_SetTransportState(TransportState::Closed);
     OBD_CloseLink();
     return replies / seconds;

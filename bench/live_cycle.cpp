@@ -15,102 +15,32 @@
 #include "link/obd_link.h"
 #include "ui/main_controls.h"
 #include "vehicle/ecu_registry.h"
+#include "wire_adapter.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <optional>
-#include <poll.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr std::uint32_t Baud = 38400;
-constexpr int BitsPerByte = 10; // 8N1
 constexpr std::uint16_t Engine = 0x7E8;
 
 using Clock = std::chrono::steady_clock;
 
-Clock::duration WireTime(std::size_t bytes) {
-    return std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(static_cast<double>(bytes) * BitsPerByte / Baud));
-}
-
-// Answers AT commands and "01xx" with a one-byte value, headers on and spaces off, as the program sets the adapter.
-class WireAdapter {
-public:
-    WireAdapter(int fd, int latencyMs)
-        : fd(fd), latency(std::chrono::milliseconds(latencyMs)), thread([this] { Run(); }) {}
-    ~WireAdapter() {
-        stop = true;
-        thread.join();
-    }
-    std::atomic<int> answered = 0;
-    // From each reply's prompt to the program's next request: the program's own share of the cycle.
-    std::atomic<std::int64_t> turnaroundUs = 0;
-    std::atomic<int> turnarounds = 0;
-
-    static std::string Reply(const std::string& command) {
-        if (command.starts_with("AT"))
-            return command == "ATDPN" ? "A6\r\r>" : "OK\r\r>";
-        return "7E80341" + command.substr(2, 2) + "20\r\r>";
-    }
-
-private:
-    void Run() {
-        std::string line;
-        while (!stop) {
-            pollfd ready{fd, POLLIN, 0};
-            if (poll(&ready, 1, 20) <= 0)
-                continue;
-            char bytes[64];
-            const ssize_t count = read(fd, bytes, sizeof bytes);
-            const Clock::time_point arrived = Clock::now();
-            if (lastReply && count > 0 && line.empty() && bytes[0] == '0') {
-                turnaroundUs += std::chrono::duration_cast<std::chrono::microseconds>(arrived - *lastReply).count();
-                ++turnarounds;
-            }
-            for (ssize_t i = 0; i < count; ++i) {
-                line += bytes[i];
-                if (bytes[i] != '\r')
-                    continue;
-                const std::string command = line.substr(0, line.size() - 1);
-                const std::string reply = Reply(command);
-                // The request's bytes were still on the wire; then the ECU thinks; then the reply's bytes travel.
-                const bool vehicle = !command.starts_with("AT");
-                std::this_thread::sleep_until(arrived + WireTime(line.size()) +
-                                              (vehicle ? latency : Clock::duration{}) + WireTime(reply.size()));
-                if (write(fd, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size()))
-                    return;
-                answered += vehicle ? 1 : 0;
-                lastReply = vehicle ? std::optional(Clock::now()) : std::nullopt;
-                line.clear();
-            }
-        }
-    }
-
-    int fd;
-    Clock::duration latency;
-    std::optional<Clock::time_point> lastReply;
-    std::atomic<bool> stop = false;
-    std::thread thread;
-};
-
-void RunEventLoop(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
+// AT commands, and "01xx" with a one-byte value, headers on and spaces off, as the program sets the adapter.
+std::string Reply(const std::string& command) {
+    if (command.starts_with("AT"))
+        return command == "ATDPN" ? "A6" : "OK";
+    return "7E80341" + command.substr(2, 2) + "20";
 }
 
 void Report(const char* what, double value, const char* unit, const std::string& note = "") {
@@ -120,7 +50,7 @@ void Report(const char* what, double value, const char* unit, const std::string&
 // As the user picks a tab: by its place on the tab bar.
 void ClickTab(TMainForm& form, MainTab tab) {
     form.PageControl1->tabBar()->setCurrentIndex(tab);
-    RunEventLoop(100);
+    BENCH_RunEventLoop(100);
 }
 
 } // namespace
@@ -134,14 +64,14 @@ void MeasureLiveCycle(TMainForm& form) {
     std::printf("live cycle on the \"%s\" platform, %u baud\n", qPrintable(QGuiApplication::platformName()), Baud);
 
     for (const int latencyMs : {0, 25}) {
-        WireAdapter answering(adapter, latencyMs);
+        WireAdapter answering(adapter, Baud, latencyMs, Reply);
         if (OBD_OpenCom(1, Baud) != 0)
             break;
         OBD_SetTransportState(TransportState::Idle);
         OBD_SendCmdWithCallback(CMD_ATDPN, {});
-        RunEventLoop(100);
+        BENCH_RunEventLoop(100);
         OBD_SendCmd(CMD_ATH1);
-        RunEventLoop(100);
+        BENCH_RunEventLoop(100);
 
         // The session log of the connection, which records every line and event as it would.
         if (LOG_Open(false))
@@ -152,7 +82,7 @@ void MeasureLiveCycle(TMainForm& form) {
         ClickTab(form, TAB_Connection);
         ClickTab(form, TAB_Sensors);
         form.BBReadMode1->click();
-        RunEventLoop(500);
+        BENCH_RunEventLoop(500);
 
         // One-second windows: on a shared machine another process's burst spoils a window, not the figure.
         answering.turnaroundUs = 0;
@@ -161,17 +91,15 @@ void MeasureLiveCycle(TMainForm& form) {
         for (int window = 0; window < Seconds; ++window) {
             const int before = answering.answered;
             const auto start = Clock::now();
-            RunEventLoop(1000);
+            BENCH_RunEventLoop(1000);
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             rates.push_back((answering.answered - before) / seconds);
         }
         std::ranges::sort(rates);
         const double perSecond = rates[rates.size() / 2];
 
-        const std::string request = "0104\r";
-        const std::string reply = WireAdapter::Reply("0104");
-        const double wireMs =
-            1000.0 * std::chrono::duration<double>(WireTime(request.size()) + WireTime(reply.size())).count();
+        const std::size_t bytes = std::string("0104\r").size() + Reply("0104").size() + std::string("\r\r>").size();
+        const double wireMs = 1000.0 * std::chrono::duration<double>(WireAdapter::WireTime(bytes, Baud)).count();
         const double limit = 1000.0 / (latencyMs + wireMs);
         char note[240];
         std::snprintf(note, sizeof note,
@@ -187,7 +115,7 @@ void MeasureLiveCycle(TMainForm& form) {
         Report("  from each prompt to the next request", turnaroundMs, "ms");
 
         form.BBReadMode1->click();
-        RunEventLoop(300);
+        BENCH_RunEventLoop(300);
         OBD_SetTransportState(TransportState::Closed);
         OBD_CloseLink();
         LOG_Close();
