@@ -5,10 +5,10 @@
 //
 //     DISPLAY=:15 build/app/quenvar_bench can
 //
-// Part 1: 4,000 frames a second for 60 s, with a save of the list at 30 s and a 300 ms pause of the GUI thread at
+// First run: 4,000 frames a second for 60 s, with a save of the list at 30 s and a 300 ms pause of the GUI thread at
 // 45 s (the program busy: a dialog, a resize). Every frame must be counted, listed, shown and in order, and the save
-// must hold every row the list had when it began. Part 2: 2,500 frames a second for 20 s, the processor share of the
-// program (its own threads, not the generator's and not the X server's).
+// must hold every row the list had when it began. Second run: 2,500 frames a second for 20 s, the processor share of
+// the program (its own threads, not the generator's and not the X server's).
 //
 // Each frame carries its number in data bytes 0 to 3, so the order can be checked row by row:
 //     "123 8 00 01 2F 4A 05 06 07 08"
@@ -48,16 +48,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ThreadCpuSeconds() {
+// CLOCK_THREAD_CPUTIME_ID or CLOCK_PROCESS_CPUTIME_ID.
+double CpuClockSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    return CpuClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 std::string FrameLine(std::uint64_t number) {
@@ -122,7 +121,7 @@ private:
                     written += lines;
                 }
             }
-            cpuSeconds = ThreadCpuSeconds();
+            cpuSeconds = CpuClockSeconds(CLOCK_THREAD_CPUTIME_ID);
         }
     }
 
@@ -213,7 +212,7 @@ std::uint64_t CounterOf(const std::vector<std::string>& bytes) {
     return value;
 }
 
-// The first row, from `first` on, whose number is not its position; `rows` when all are in order.
+// The first row whose number is not its position; `rows` when all are in order.
 std::size_t FirstOutOfOrder(std::size_t rows) {
     for (std::size_t row = 0; row < rows; ++row) {
         if (CounterOf({CAN_CellText(row, 3), CAN_CellText(row, 4), CAN_CellText(row, 5), CAN_CellText(row, 6)}) != row)
@@ -286,7 +285,7 @@ void MeasureCanMonitor(TMainForm& form) {
         return;
     }
 
-    // Part 1.
+    // First run.
     constexpr std::uint32_t Rate1 = 4000;
     constexpr int Seconds1 = 60;
     std::printf("CAN monitor, %u frames/s for %d s, a save at 30 s and a 300 ms pause at 45 s, on %s\n", Rate1,
@@ -351,7 +350,7 @@ void MeasureCanMonitor(TMainForm& form) {
     Figure("  longest wait of a 10 ms timer", longestGapMs, "ms", "(the 300 ms pause, and nothing longer)");
     Figure("  processor, one core = 100", 100.0 * cpu1 / (Seconds1 + 0.3), "%", "(no limit at this rate)");
 
-    // Part 2.
+    // Second run.
     constexpr std::uint32_t Rate2 = 2500;
     constexpr int Seconds2 = 20;
     std::printf("CAN monitor, %u frames/s for %d s\n", Rate2, Seconds2);

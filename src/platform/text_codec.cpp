@@ -10,40 +10,11 @@ namespace {
 constexpr std::u16string_view Cp1252Specials = u"€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ";
 static_assert(Cp1252Specials.size() == 32);
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t code = 0;
-        char32_t least = 0;
-        if ((byte & 0xE0) == 0xC0) {
-            length = 2, code = byte & 0x1F, least = 0x80;
-        } else if ((byte & 0xF0) == 0xE0) {
-            length = 3, code = byte & 0x0F, least = 0x800;
-        } else if ((byte & 0xF8) == 0xF0) {
-            length = 4, code = byte & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
+// Qt's decoder is strict: an overlong form, a surrogate or anything above U+10FFFF is an error.
+bool IsUtf8(QStringDecoder& utf8, std::string_view line) {
+    utf8.resetState();
+    (void)QString(utf8(QByteArrayView(line.data(), static_cast<qsizetype>(line.size()))));
+    return !utf8.hasError();
 }
 
 void AppendCp1252(std::string& text, std::string_view line) {
@@ -65,13 +36,14 @@ QString ToQt(std::string_view text) {
 std::string PLT_DecodeText(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     std::string text;
     text.reserve(bytes.size());
     // CR and LF never occur inside a UTF-8 sequence, so a line can be judged on its own.
     while (!bytes.empty()) {
         const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
         const std::string_view line = bytes.substr(0, end);
-        if (IsUtf8(line))
+        if (IsUtf8(utf8, line))
             text += line;
         else
             AppendCp1252(text, line);

@@ -24,6 +24,18 @@ struct CanFixture : AppFixture {
         dialogs.onForm["FCANalyser"] = [user](QDialog& window) { user(static_cast<TFCANalyser&>(window)); };
         Click("BBCANAnalyser");
     }
+    // The same, monitoring in `view` (0 by time, 1 by identifier) while `user` works; stopped before the window closes.
+    void InAnalyserMonitoring(int view, const std::function<void(TFCANalyser&)>& user) {
+        InAnalyser([this, view, user](TFCANalyser& window) {
+            ASSERT_TRUE(UntilIdle());
+            AppFixture::Choose(window.CBCanDisplayType, view);
+            window.BCANStart->click();
+            ASSERT_TRUE(UntilMonitoring());
+            user(window);
+            window.BCANStop->click();
+            ASSERT_TRUE(UntilIdle());
+        });
+    }
     [[nodiscard]] bool UntilIdle() {
         return RunUntil(
             [] { return CAN_IsIdle() && !EVQ_HasWaiting() && OBD_TransportState() != TransportState::CommandSent; });

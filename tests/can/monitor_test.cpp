@@ -112,11 +112,7 @@ TEST_F(CanOnAdapter, ABufferFullReportStopsMonitoringAndIsShownOnce) {
 // counted and shown, in order, and monitoring goes on.
 TEST_F(CanOnAdapter, ALongReadAfterAPauseKeepsEveryFrameInOrder) {
     for (const int view : {0, 1}) {
-        InAnalyser([&](TFCANalyser& window) {
-            ASSERT_TRUE(UntilIdle());
-            AppFixture::Choose(window.CBCanDisplayType, view);
-            window.BCANStart->click();
-            ASSERT_TRUE(UntilMonitoring());
+        InAnalyserMonitoring(view, [&](TFCANalyser& window) {
             dialogs.messages.clear();
             TakeSeenEvents();
             // 400 frames of 50 identifiers, 3600 bytes: what the port gives in one read.
@@ -147,8 +143,6 @@ TEST_F(CanOnAdapter, ALongReadAfterAPauseKeepsEveryFrameInOrder) {
                     ASSERT_EQ(Row(window, row)[3], byte(Frames - 50 + row)) << row;
                 }
             }
-            window.BCANStop->click();
-            ASSERT_TRUE(UntilIdle());
         });
     }
 }
@@ -198,11 +192,7 @@ TEST_F(CanOnAdapter, AFullRingOffTheGuiThreadStopsMonitoringOnceAndKeepsWhatItHe
 // Restored from minimised, the window is as the user left it: the frames listed, the page, the filters untouched.
 TEST_F(CanOnAdapter, RestoringTheMinimisedWindowKeepsTheFramesAndThePage) {
     for (const int view : {0, 1}) {
-        InAnalyser([&](TFCANalyser& window) {
-            ASSERT_TRUE(UntilIdle());
-            AppFixture::Choose(window.CBCanDisplayType, view);
-            window.BCANStart->click();
-            ASSERT_TRUE(UntilMonitoring());
+        InAnalyserMonitoring(view, [&](TFCANalyser& window) {
             adapter.Send("7E8 2 41 0D\r7E0 1 01\r");
             RunTicks(RepaintTicks);
             ASSERT_EQ(Rows(window), 2);
@@ -230,8 +220,6 @@ TEST_F(CanOnAdapter, RestoringTheMinimisedWindowKeepsTheFramesAndThePage) {
             window.showNormal();
             EXPECT_EQ(Rows(window), view == 0 ? 3 : 2);
             EXPECT_EQ(Row(window, view == 0 ? 2 : 0)[4], "0E");
-            window.BCANStop->click();
-            ASSERT_TRUE(UntilIdle());
         });
     }
 }

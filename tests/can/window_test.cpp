@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
 #include <cstdio>
 
 namespace {
@@ -348,7 +349,6 @@ TEST_F(CanFixture, TheWindowKeepsItsPlaceAndItsViewInTheSettings) {
     });
 }
 
-// The bus names are longer in some languages than in English: the chooser widens so that each is read whole.
 // The example is put where the open dialog starts at the first start only: a user who removed it keeps it removed.
 TEST_F(CanFixture, TheFirstStartPutsTheExampleWhereOpenStarts) {
     const std::string example = UTL_PathJoin(CANDB_ExampleFolder(), "Example.dbc");
@@ -359,6 +359,7 @@ TEST_F(CanFixture, TheFirstStartPutsTheExampleWhereOpenStarts) {
     EXPECT_FALSE(SYS_FileExists(example));
 }
 
+// The bus names are longer in some languages than in English: the chooser widens so that each is read whole.
 TEST_F(CanFixture, TheBusChooserShowsEveryBusNameWholeInEveryLanguage) {
     for (const LanguageChoice& language : TR_GetLanguages()) {
         TR_SetLanguage(language.code);
