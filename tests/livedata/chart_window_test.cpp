@@ -11,7 +11,9 @@
 #include <QScreen>
 #include <QTableWidget>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -272,6 +274,26 @@ TEST_F(ChartWindow, TheTimeAxisShowsTheLastSpan) {
     CHT_ClearChart();
     EXPECT_EQ(FChart->Chart->Minimum(Axis::Bottom), 0);
     EXPECT_EQ(FChart->Chart->Maximum(Axis::Bottom), 21);
+}
+
+// A time no recording reaches leaves the axis within what a recording can show: NaN changes nothing, and times past
+// 10^9 s either way are taken as 10^9 s, so the axis stays finite (their casts to whole seconds were undefined).
+TEST_F(ChartWindow, TimesNoRecordingReachesKeepTheAxisDefined) {
+    FChart->show();
+    CHT_ScrollTimeAxis(21.5f);
+    CHT_ScrollTimeAxis(std::nanf(""));
+    EXPECT_EQ(FChart->Chart->Minimum(Axis::Bottom), 1);
+    EXPECT_EQ(FChart->Chart->Maximum(Axis::Bottom), 22);
+    const float huge = std::numeric_limits<float>::infinity();
+    for (const float time : {1e19f, huge}) {
+        CHT_ScrollTimeAxis(time);
+        EXPECT_EQ(FChart->Chart->Maximum(Axis::Bottom), 1e9) << time;
+    }
+    for (const float time : {-1e19f, -huge}) {
+        CHT_ScrollTimeAxis(time);
+        EXPECT_EQ(FChart->Chart->Minimum(Axis::Bottom), 0) << time;
+        EXPECT_TRUE(std::isfinite(FChart->Chart->Maximum(Axis::Bottom))) << time;
+    }
 }
 
 TEST_F(ChartWindow, MarksLandOnTheLatestSampleAndCountFromOneAfterAClear) {
