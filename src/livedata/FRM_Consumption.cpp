@@ -189,8 +189,9 @@ bool TFConsumption::FormShow() {
     CBDashTypeChange();
 
     const std::string folder = DASH_LayoutFolder();
-    const IniFile layout(folder + "dsh_config.ini");
-    const DashBackground background = DASH_ReadBackground(layout, folder + "dsh_config.ini");
+    const std::string layoutPath = folder + "dsh_config.ini";
+    const IniFile layout(layoutPath);
+    const DashBackground background = DASH_ReadBackground(layout, layoutPath);
     DashWidth = background.DashWidth;
     DashHeight = background.DashHeight;
     DashFileName = layout.ReadString("BackGround", "DashFileName", "");

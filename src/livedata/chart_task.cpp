@@ -20,6 +20,7 @@
 #include "vehicle/parameters.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -297,14 +298,15 @@ SM_Result ListPids() {
             (kind == PARAM_KindValue || kind == PARAM_KindOptionalValue))
             add(index);
     }
-    for (std::uint32_t index = PARAM_FirstComputedIndex; index < PARAM_Count(PARAM_ComputedTable, CurrentData);
-         ++index) {
-        if (PARAM_IsAvailable(index, header, CurrentData))
-            add(index);
-    }
-    for (std::uint32_t index = CHT_FirstManufacturerIndex; index < PARAM_Count(PARAM_MakeTable, CurrentData); ++index) {
-        if (PARAM_IsAvailable(index, header, CurrentData))
-            add(index);
+    // The computed rows, then the make's own.
+    const std::pair<std::uint32_t, std::uint32_t> ranges[] = {
+        {PARAM_FirstComputedIndex, PARAM_Count(PARAM_ComputedTable, CurrentData)},
+        {CHT_FirstManufacturerIndex, PARAM_Count(PARAM_MakeTable, CurrentData)}};
+    for (const auto& [first, end] : ranges) {
+        for (std::uint32_t index = first; index < end; ++index) {
+            if (PARAM_IsAvailable(index, header, CurrentData))
+                add(index);
+        }
     }
 
     const bool preselect = std::ranges::all_of(task.remembered, [&](std::int32_t slot) {

@@ -4,6 +4,7 @@
 #include "core/translation.h"
 #include "livedata/FRM_Consumption.h"
 #include "livedata/consumption.h"
+#include "platform/ini_file.h"
 #include "platform/presenter.h"
 #include "platform/text_codec.h"
 

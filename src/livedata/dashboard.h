@@ -5,14 +5,14 @@
 // engine speed, 3 the coolant and 4 the intake air temperature.
 #pragma once
 
-#include "platform/ini_file.h"
-
 #include <QPixmap>
 #include <QPoint>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class IniFile;
 
 // One [NeedleN] section of the layout file, and the picture it names.
 struct DashNeedle {

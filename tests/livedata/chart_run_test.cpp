@@ -21,6 +21,16 @@ std::string CombinedReply(int rpm) {
            " 0D 32\r7E8 21 05 5A 04 80 0F 40 11\r7E8 22 33 00 00 00 00 00 00";
 }
 
+// Answers "010D" with the speeds in turn, the last one from then on; `next` counts the requests answered.
+auto SpeedReplies(std::vector<int> speeds, std::size_t& next) {
+    return [speeds = std::move(speeds), &next](const std::string& command) -> std::optional<std::string> {
+        if (command != "010D")
+            return std::nullopt;
+        const int speed = speeds[std::min(next++, speeds.size() - 1)];
+        return "7E8 03 41 0D " + HEX_FromU32(static_cast<std::uint32_t>(speed), 2) + "\r\r>";
+    };
+}
+
 struct SixOnCan : CanChart {
     SixOnCan() {
         adapter.script = [this](const std::string& command) -> std::optional<std::string> {
@@ -445,14 +455,8 @@ TEST_F(CanChart, RefusedStartsShowTheirMessagesAndChangeNothing) {
 }
 
 TEST_F(CanChart, AStartTriggerWaitsInItsWindowAndAStopTriggerEndsTheRun) {
-    std::vector<int> speeds{10, 20, 31, 40, 55, 60, 70};
     std::size_t next = 0;
-    adapter.script = [&](const std::string& command) -> std::optional<std::string> {
-        if (command != "010D")
-            return std::nullopt;
-        const int speed = speeds[std::min(next++, speeds.size() - 1)];
-        return "7E8 03 41 0D " + HEX_FromU32(static_cast<std::uint32_t>(speed), 2) + "\r\r>";
-    };
+    adapter.script = SpeedReplies({10, 20, 31, 40, 55, 60, 70}, next);
     ChooseKey(0, "O-0D-0");
     ChooseKey(CHT_StartTriggerChooser, "O-0D-0");
     FChart->CBStartCI->setCurrentIndex(0); // >
@@ -524,14 +528,8 @@ TEST_F(CanChart, StoppingDuringTheTriggerWaitClosesItsWindowAndReportsNoDuration
 
 // A performance test ends on the sample that meets its stop condition: that sample is drawn as well as recorded.
 TEST_F(CanChart, APerformanceTestDrawsTheSampleThatEndedIt) {
-    const std::vector<int> speeds{0, 0, 12, 29, 63, 114, 120};
     std::size_t next = 0;
-    adapter.script = [&](const std::string& command) -> std::optional<std::string> {
-        if (command != "010D")
-            return std::nullopt;
-        const int speed = speeds[std::min(next++, speeds.size() - 1)];
-        return "7E8 03 41 0D " + HEX_FromU32(static_cast<std::uint32_t>(speed), 2) + "\r\r>";
-    };
+    adapter.script = SpeedReplies({0, 0, 12, 29, 63, 114, 120}, next);
     FChart->SBDA_0_100->click();
     FChart->BChartStart->click();
     ASSERT_TRUE(RunUntil([] { return FChartInfo->isVisible(); }));

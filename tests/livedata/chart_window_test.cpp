@@ -11,6 +11,10 @@
 #include <QScreen>
 #include <QTableWidget>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+
 namespace {
 
 using Axis = ChartPlot::Axis;
@@ -272,6 +276,26 @@ TEST_F(ChartWindow, TheTimeAxisShowsTheLastSpan) {
     EXPECT_EQ(FChart->Chart->Maximum(Axis::Bottom), 21);
 }
 
+// A time no recording reaches leaves the axis within what a recording can show: NaN changes nothing, and times past
+// 10^9 s either way are taken as 10^9 s, so the axis stays finite (their casts to whole seconds were undefined).
+TEST_F(ChartWindow, TimesNoRecordingReachesKeepTheAxisDefined) {
+    FChart->show();
+    CHT_ScrollTimeAxis(21.5f);
+    CHT_ScrollTimeAxis(std::nanf(""));
+    EXPECT_EQ(FChart->Chart->Minimum(Axis::Bottom), 1);
+    EXPECT_EQ(FChart->Chart->Maximum(Axis::Bottom), 22);
+    const float huge = std::numeric_limits<float>::infinity();
+    for (const float time : {1e19f, huge}) {
+        CHT_ScrollTimeAxis(time);
+        EXPECT_EQ(FChart->Chart->Maximum(Axis::Bottom), 1e9) << time;
+    }
+    for (const float time : {-1e19f, -huge}) {
+        CHT_ScrollTimeAxis(time);
+        EXPECT_EQ(FChart->Chart->Minimum(Axis::Bottom), 0) << time;
+        EXPECT_TRUE(std::isfinite(FChart->Chart->Maximum(Axis::Bottom))) << time;
+    }
+}
+
 TEST_F(ChartWindow, MarksLandOnTheLatestSampleAndCountFromOneAfterAClear) {
     FChart->show();
     CHT_ClearChart();
@@ -481,17 +505,23 @@ TEST_F(PidChooser, EntriesShowTheirWholeTextAndTheSelectedOneInTheHighlightedCol
     FPIDSelect->BCancel->click();
 }
 
-} // namespace
-
-namespace {
-
-// Every parameter item the chart can list, in the language of the day, the longest names included.
-void ListEveryParameter() {
-    CHT_ChooserClear(0);
-    CHT_ChooserAdd(0, TR_GetText(18)); // "Disabled"
+// Every parameter item the chart can list with its name from `name` (the language of the day unless told), the
+// longest names included.
+void ListEveryParameter(const std::function<std::string(std::int32_t)>& name = TR_GetText) {
     for (std::uint32_t index = 0; index < PARAM_Count(PARAM_StandardTable, ParamClass::CurrentData); ++index)
         CHT_ChooserAdd(0, PARAM_Key(ParamClass::CurrentData, index) + ' ' +
-                              TR_GetText(PARAM_TextId(ParamClass::CurrentData, index)));
+                              name(PARAM_TextId(ParamClass::CurrentData, index)));
+}
+
+// Every entry of the open PID chooser is read whole, unless the window already takes the screen's width.
+void ExpectEveryEntryWhole() {
+    const QListWidget* list = FPIDSelect->LBPID;
+    const int room = list->viewport()->width() - 5;
+    const bool screenWide = FPIDSelect->width() >= FChart->screen()->availableGeometry().width();
+    for (int row = 0; row < list->count(); ++row) {
+        const QString text = list->item(row)->text();
+        EXPECT_TRUE(screenWide || list->fontMetrics().horizontalAdvance(text) <= room) << text.toStdString();
+    }
 }
 
 bool Whole(const QLabel* label) {
@@ -533,16 +563,11 @@ TEST_F(CutTexts, TheChartsSmallWindowsShowTheirTextsWholeInEveryLanguage) {
         EXPECT_NEAR(FTriggerWait->BCancel->geometry().center().x(), FTriggerWait->width() / 2, 1);
         CHT_WaitWindowClose();
 
-        // Every entry of the PID chooser is read whole, unless the window already takes the screen's width.
+        CHT_ChooserClear(0);
+        CHT_ChooserAdd(0, TR_GetText(18)); // "Disabled"
         ListEveryParameter();
         FChart->SBPIDWay[0]->click();
-        const QListWidget* list = FPIDSelect->LBPID;
-        const int room = list->viewport()->width() - 5;
-        const bool screenWide = FPIDSelect->width() >= FChart->screen()->availableGeometry().width();
-        for (int row = 0; row < list->count(); ++row) {
-            const QString text = list->item(row)->text();
-            EXPECT_TRUE(screenWide || list->fontMetrics().horizontalAdvance(text) <= room) << text.toStdString();
-        }
+        ExpectEveryEntryWhole();
         EXPECT_GE(FPIDSelect->width(), 363);
         FPIDSelect->BCancel->click();
 
@@ -568,18 +593,10 @@ TEST_F(CutTexts, TheChartsSmallWindowsShowTheirTextsWholeInEveryLanguage) {
 TEST_F(CutTexts, ThePidChooserFitsRussianNames) {
     FChart->show();
     CHT_ChooserClear(0);
-    for (std::uint32_t index = 0; index < PARAM_Count(PARAM_StandardTable, ParamClass::CurrentData); ++index)
-        CHT_ChooserAdd(0, PARAM_Key(ParamClass::CurrentData, index) + ' ' +
-                              (*LANG_TableRU.texts)[PARAM_TextId(ParamClass::CurrentData, index)]);
+    ListEveryParameter([](std::int32_t id) { return std::string((*LANG_TableRU.texts)[id]); });
     FChart->SBPIDWay[0]->click();
-    const QListWidget* list = FPIDSelect->LBPID;
-    ASSERT_GT(list->count(), 50);
-    const bool screenWide = FPIDSelect->width() >= FChart->screen()->availableGeometry().width();
-    for (int row = 0; row < list->count(); ++row) {
-        const QString text = list->item(row)->text();
-        EXPECT_TRUE(screenWide || list->fontMetrics().horizontalAdvance(text) <= list->viewport()->width() - 5)
-            << text.toStdString();
-    }
+    ASSERT_GT(FPIDSelect->LBPID->count(), 50);
+    ExpectEveryEntryWhole();
     EXPECT_GT(FPIDSelect->width(), 363);
 }
 

@@ -232,16 +232,30 @@ void CopyShippedLayout(const std::string& folder) {
         ASSERT_TRUE(QFile::copy(shipped.filePath(name), QString::fromStdString(folder) + name));
 }
 
+// Each `key=value` of `layout` takes its new value.
+void SetLayoutValues(std::string& layout, const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const auto& [key, value] : values) {
+        const std::size_t at = layout.find(key + "=");
+        ASSERT_NE(at, std::string::npos);
+        layout.replace(at, layout.find_first_of("\r\n", at) - at, key + "=" + value);
+    }
+}
+
+// The dashboard reads its layout from `folder` while this lives.
+struct LayoutFolderOverride {
+    explicit LayoutFolderOverride(const std::string& folder) { DASH_OverrideLayoutFolder(folder); }
+    ~LayoutFolderOverride() { DASH_OverrideLayoutFolder(std::nullopt); }
+    LayoutFolderOverride(const LayoutFolderOverride&) = delete;
+    LayoutFolderOverride& operator=(const LayoutFolderOverride&) = delete;
+};
+
 // A layout file of the user's with values no screen can show: the dial opens within the limits, the LCD on it, and
 // the message names each value (INT_MIN overflowed the centring and the LCD's place, 30000 a side was a 3.6 GB dial).
 TEST_F(TripOnTheSimulation, ALayoutWithValuesNoScreenCanShowOpensWithinTheLimits) {
     const std::string folder = PathOf("dsh1") + "/";
     CopyShippedLayout(folder);
     const std::string layout = ReadFile(folder + "dsh_config.ini");
-    DASH_OverrideLayoutFolder(folder);
-    const struct Undo {
-        ~Undo() { DASH_OverrideLayoutFolder(std::nullopt); }
-    } undo;
+    const LayoutFolderOverride ownLayout(folder);
 
     const struct {
         std::vector<std::pair<std::string, std::string>> values;
@@ -262,11 +276,7 @@ TEST_F(TripOnTheSimulation, ALayoutWithValuesNoScreenCanShowOpensWithinTheLimits
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
         std::string edited = layout;
-        for (const auto& [key, value] : c.values) {
-            const std::size_t at = edited.find(key + "=");
-            ASSERT_NE(at, std::string::npos);
-            edited.replace(at, edited.find_first_of("\r\n", at) - at, key + "=" + value);
-        }
+        ASSERT_NO_FATAL_FAILURE(SetLayoutValues(edited, c.values));
         WriteFile(folder + "dsh_config.ini", edited);
         dialogs.messages.clear();
         OpenDashboard(0);
@@ -285,19 +295,10 @@ TEST_F(TripOnTheSimulation, ADialNarrowerThanTheButtonRowKeepsTheRowInTheWindow)
     const std::string folder = PathOf("dsh1") + "/";
     CopyShippedLayout(folder);
     std::string layout = ReadFile(folder + "dsh_config.ini");
-    for (const auto& [key, value] : {std::pair<std::string, std::string>{"DashWidth", "400"},
-                                     {"DashHeight", "300"},
-                                     {"ScreenLeft", "150"},
-                                     {"ScreenTop", "200"}}) {
-        const std::size_t at = layout.find(key + "=");
-        ASSERT_NE(at, std::string::npos);
-        layout.replace(at, layout.find_first_of("\r\n", at) - at, key + "=" + value);
-    }
+    ASSERT_NO_FATAL_FAILURE(SetLayoutValues(
+        layout, {{"DashWidth", "400"}, {"DashHeight", "300"}, {"ScreenLeft", "150"}, {"ScreenTop", "200"}}));
     WriteFile(folder + "dsh_config.ini", layout);
-    DASH_OverrideLayoutFolder(folder);
-    const struct Undo {
-        ~Undo() { DASH_OverrideLayoutFolder(std::nullopt); }
-    } undo;
+    const LayoutFolderOverride ownLayout(folder);
 
     OpenDashboard(0);
     EXPECT_THAT(Texts(), IsEmpty()); // a layout that a screen can show
