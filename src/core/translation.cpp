@@ -25,6 +25,12 @@ constexpr auto RestoredBytes = [] {
 const LanguageTable* current = &LANG_TableFR;
 std::string currentCode;
 
+std::string TextIn(const LanguageTable& table, std::int32_t id) {
+    if (id < 0 || id > LastText)
+        return {};
+    return UTL_ReplaceAll((*table.texts)[id], "<QUOTE>", "\"");
+}
+
 } // namespace
 
 void TR_InitLanguageTables() {
@@ -70,16 +76,12 @@ std::vector<LanguageChoice> TR_GetLanguages() {
 }
 
 std::string TR_GetText(std::int32_t id) {
-    if (id < 0 || id > LastText)
-        return {};
-    return UTL_ReplaceAll((*current->texts)[id], "<QUOTE>", "\"");
+    return TextIn(*current, id);
 }
 
 std::string TR_GetMessageText(std::int32_t id) {
     std::string text = TR_GetText(id);
-    if (text.empty() && id >= 0 && id <= LastText)
-        text = UTL_ReplaceAll((*LANG_TableEN.texts)[id], "<QUOTE>", "\"");
-    return text;
+    return text.empty() ? TextIn(LANG_TableEN, id) : text;
 }
 
 std::string TR_GetTextArg(std::int32_t id, std::string_view xxx, std::string_view yyy, std::string_view zzz) {

@@ -142,6 +142,20 @@ struct TextLines {
     }
 };
 
+const RptObject* SubreportOf(const RptBand& band) {
+    const auto sub = std::find_if(band.objects.begin(), band.objects.end(),
+                                  [](const RptObject& o) { return o.kind == RptObject::Kind::Subreport; });
+    return sub == band.objects.end() ? nullptr : &*sub;
+}
+
+// The bottom of the lowest of these items.
+double BottomOf(const std::vector<RptItem>& items) {
+    double bottom = 0;
+    for (const RptItem& item : items)
+        bottom = std::max(bottom, item.rect.bottom());
+    return bottom;
+}
+
 std::string ColumnOf(const std::string& field) {
     return field.substr(field.rfind('_') + 1);
 }
@@ -237,23 +251,20 @@ void FitTableColumns(RptTemplate& report, TReportDataSets& sets) {
                     designed = std::max(designed, object->width);
             widths.push_back(need(column, designed));
         }
-        // The identifiers, then where each description starts.
+        // The identifiers side by side from the first one's place, then where each description starts.
+        std::vector<double> idRights;
         double descLeft = 0;
         for (RptBand* band : tables) {
-            double x = 0;
-            bool first = true;
+            std::optional<double> x;
             for (const char* column : {"PID", "TID", "CID"}) {
-                RptObject* object = ObjectOf(*band, column);
-                if (!object)
-                    continue;
-                if (first)
-                    x = object->left;
-                first = false;
-                object->left = x;
-                object->width = std::min(MaxIdColumn, need(column, object->width));
-                x = object->left + object->width;
+                if (RptObject* object = ObjectOf(*band, column)) {
+                    object->left = x.value_or(object->left);
+                    object->width = std::min(MaxIdColumn, need(column, object->width));
+                    x = object->left + object->width;
+                }
             }
-            descLeft = std::max(descLeft, x + 1.0);
+            idRights.push_back(x.value_or(0));
+            descLeft = std::max(descLeft, idRights.back() + 1.0);
         }
         const double right = RPT_PrintableWidth - subLeft;
         double total = 0;
@@ -266,21 +277,18 @@ void FitTableColumns(RptTemplate& report, TReportDataSets& sets) {
             total *= scale;
         }
         const double valuesLeft = right - total;
-        for (RptBand* band : tables) {
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            RptBand& band = *tables[t];
             double x = valuesLeft;
             for (std::size_t c = 0; c < std::size(Right); ++c) {
-                if (RptObject* object = ObjectOf(*band, Right[c])) {
+                if (RptObject* object = ObjectOf(band, Right[c])) {
                     object->left = x;
                     object->width = widths[c];
                 }
                 x += widths[c];
             }
-            double idRight = 0;
-            for (const char* column : {"PID", "TID", "CID"})
-                if (const RptObject* object = ObjectOf(*band, column))
-                    idRight = std::max(idRight, object->left + object->width);
-            if (RptObject* desc = ObjectOf(*band, "DESC")) {
-                desc->left = idRight + 1.0;
+            if (RptObject* desc = ObjectOf(band, "DESC")) {
+                desc->left = idRights[t] + 1.0;
                 desc->width = std::max(0.0, valuesLeft - desc->left);
             }
         }
@@ -448,16 +456,16 @@ private:
                     continue;
                 }
                 cut = true;
-                RptItem first = item, second = item;
-                first.html = text.Run(0, low);
-                first.textHeight = TextHeight(first);
-                first.rect.setHeight(first.textHeight);
-                head.items.push_back(std::move(first));
+                const auto part = [&](std::size_t from, std::size_t to) {
+                    RptItem lines = item;
+                    lines.html = text.Run(from, to);
+                    lines.textHeight = TextHeight(lines);
+                    lines.rect.setHeight(lines.textHeight);
+                    return lines;
+                };
+                head.items.push_back(part(0, low));
                 if (low < text.lines.size()) {
-                    second.html = text.Run(low, text.lines.size());
-                    second.textHeight = TextHeight(second);
-                    second.rect.setHeight(second.textHeight);
-                    rest.items.push_back(std::move(second));
+                    rest.items.push_back(part(low, text.lines.size()));
                     ++left;
                 }
             } else if (item.rect.bottom() <= room + 1e-6) {
@@ -474,10 +482,8 @@ private:
             return std::nullopt;
         if (left == 0)
             rest.items.clear();
-        for (const RptItem& item : head.items)
-            head.height = std::max(head.height, item.rect.bottom());
-        for (const RptItem& item : rest.items)
-            rest.height = std::max(rest.height, item.rect.bottom());
+        head.height = BottomOf(head.items);
+        rest.height = BottomOf(rest.items);
         laid = std::move(rest);
         return head;
     }
@@ -585,9 +591,8 @@ private:
     }
 
     void RunBand(const RptBand& band, double dx) {
-        const auto sub = std::find_if(band.objects.begin(), band.objects.end(),
-                                      [](const RptObject& o) { return o.kind == RptObject::Kind::Subreport; });
-        if (sub == band.objects.end()) {
+        const RptObject* sub = SubreportOf(band);
+        if (!sub) {
             Place(Measure(band, dx));
             return;
         }
@@ -643,9 +648,7 @@ private:
     // The height of the rows a heading keeps with it, from the current row on: the band's first rows, or the master
     // row with its detail band's first rows. The data sets are left on the current row.
     double FirstRows(const RptBand& band, RptDataSet& set, std::int32_t row, const RptBand* detail, double dx) {
-        const bool hasSub = std::any_of(band.objects.begin(), band.objects.end(),
-                                        [](const RptObject& o) { return o.kind == RptObject::Kind::Subreport; });
-        if (hasSub)
+        if (SubreportOf(band))
             return band.height;
         double height = Measure(band, dx).height;
         if (detail) {
@@ -687,17 +690,8 @@ private:
                 KeepWithRows(0, FirstRows(band, *set, row, detail, dx));
             }
             RunBand(band, dx);
-            if (detail) {
-                if (RptDataSet* details = sets.Find(detail->dataSet)) {
-                    if (details->first)
-                        details->first();
-                    for (std::int32_t d = 0; d < details->rowCount; ++d) {
-                        RunBand(*detail, dx);
-                        if (details->next)
-                            details->next();
-                    }
-                }
-            }
+            if (RptDataSet* details = detail ? sets.Find(detail->dataSet) : nullptr)
+                ForEachRow(*details, [&] { RunBand(*detail, dx); });
             if (set->next)
                 set->next();
         }

@@ -178,6 +178,13 @@ struct ReportPages : AppFixture {
         return {can, other};
     }
 
+    // An owner's name and an engine text too long for their boxes, and a registration beside the owner.
+    static void WithLongVehicleFields(TReportConfig& config) {
+        config.Owner = "Établissements Fenwick-Tarnwick et Compagnie, Société Anonyme à Capital Variable";
+        config.Immat = "TW-482-KX";
+        config.Motor = "1.6 litre four-cylinder sixteen-valve petrol engine with variable valve timing (120 Hp)";
+    }
+
     static std::vector<const RptItem*> ItemsOf(const RptDocument& document, const std::string& band) {
         std::vector<const RptItem*> items;
         for (const auto& page : document.pages)
@@ -432,9 +439,7 @@ TEST_F(ReportPages, AHeadingGoesToTheNextPageWithItsFirstRows) {
 // An owner's name and an engine text too long for their boxes are shortened there, on one line.
 TEST_F(ReportPages, LongVehicleFieldsStayInTheirBoxes) {
     TReportConfig config = Config(1);
-    config.Owner = "Établissements Fenwick-Tarnwick et Compagnie, Société Anonyme à Capital Variable";
-    config.Immat = "TW-482-KX";
-    config.Motor = "1.6 litre four-cylinder sixteen-valve petrol engine with variable valve timing (120 Hp)";
+    WithLongVehicleFields(config);
     const RptDocument& document = Build(config, {EcuData("Calculator 1: Engine", 1, 0, 0)});
     ExpectTidy(document);
     const auto vehicle = ItemsOf(document, "MasterVehicleInfo");
@@ -477,9 +482,7 @@ TEST_F(ReportPages, Screenshot) {
                        std::to_string(850 + i) + " rpm\r\n";
         ecus[0]->DtcDetails[0] = details;
         TReportConfig config = Config(2);
-        config.Owner = "Établissements Fenwick-Tarnwick et Compagnie, Société Anonyme à Capital Variable";
-        config.Immat = "TW-482-KX";
-        config.Motor = "1.6 litre four-cylinder sixteen-valve petrol engine with variable valve timing (120 Hp)";
+        WithLongVehicleFields(config);
         const std::string pdf = (folder + "/report-" + code + ".pdf").toStdString();
         ASSERT_TRUE(RPT_ExportPdf(Build(config, ecus), pdf, "Report"));
         QProcess::execute("pdftoppm", {"-r", "80", "-png", QString::fromStdString(pdf), folder + "/report-" + code});
