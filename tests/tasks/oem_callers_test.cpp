@@ -16,13 +16,6 @@
 
 namespace {
 
-StringList Items(const QListWidget* list) {
-    StringList items;
-    for (int row = 0; row < list->count(); ++row)
-        items.push_back(list->item(row)->text().toStdString());
-    return items;
-}
-
 struct OemCallers : AppFixture {
     OemCallers() {
         OpenLink(adapter);
@@ -60,7 +53,7 @@ struct OemCallers : AppFixture {
         ASSERT_TRUE(RunUntil([&] { return dialogs.messages.size() >= 2; }));
         RunTicks(20);
     }
-    StringList Codes() const { return Items(Find<QListWidget>(*form, "LBCode")); }
+    StringList Codes() const { return ListTexts(Find<QListWidget>(*form, "LBCode")); }
     std::string Sent() {
         std::string lines;
         for (const std::string& line : std::exchange(adapter.commands, {}))

@@ -33,8 +33,7 @@ struct RenaultKLineCar : AppFixture {
             list->setCurrentItem(list->findItems("Renault", Qt::MatchExactly).front());
             Find<QPushButton>(window, "BNext")->click();
         };
-        for (const char* window : {"FWifi", "FBluetooth"})
-            dialogs.onForm[window] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
+        PassLinkWindows();
         // The car; once the program turns the headers off, the adapter leaves them out.
         replies = {
             {"ATDPN", "A4"},
