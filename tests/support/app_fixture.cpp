@@ -131,6 +131,14 @@ void AppFixture::PassLinkWindows() {
         dialogs.onForm[window] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
 }
 
+void AppFixture::ChooseMakeWhenAsked(const std::string& make) {
+    dialogs.onForm["FSelectMake"] = [make](QDialog& window) {
+        auto* list = Find<QListWidget>(window, "LBMake");
+        list->setCurrentItem(list->findItems(ToQt(make), Qt::MatchExactly).front());
+        Find<QPushButton>(window, "BNext")->click();
+    };
+}
+
 bool AppFixture::ConnectToSimulation(int settleTicks, bool untilIdle) {
     Choose(form->CBConnection, static_cast<int>(LinkMode::Simulated));
     Click("BConnect");

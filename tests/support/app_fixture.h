@@ -35,6 +35,8 @@ protected:
 
     // The Wifi and Bluetooth windows, when a Connect opens them, go on with Next.
     void PassLinkWindows();
+    // The make chooser, when it opens, chooses this make by its name and goes on with Next.
+    void ChooseMakeWhenAsked(const std::string& make);
     // As the user would.
     void Click(const std::string& buttonOrMenuItem);
     static void Choose(QComboBox* list, int index);

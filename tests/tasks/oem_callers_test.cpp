@@ -32,11 +32,7 @@ struct OemCallers : AppFixture {
         ECU_ResetAll();
         ECU_SetSupportBits(header, 1, ECU_CurrentDataClass, 0x00, "80000000");
         ECU_SelectByHeader(header);
-        dialogs.onForm["FSelectMake"] = [make](QDialog& window) {
-            auto* list = Find<QListWidget>(window, "LBMake");
-            list->setCurrentItem(list->findItems(make, Qt::MatchExactly).front());
-            Find<QPushButton>(window, "BNext")->click();
-        };
+        ChooseMakeWhenAsked(make);
         SMAKE_ShowModal();
         ASSERT_EQ(OEM_MakeName(), make);
     }
