@@ -492,7 +492,6 @@ SM_Result CNX_EndReplay() {
 }
 
 SM_Result CNX_Disconnect() {
-    CNX_EndReplay();
     CloseLink();
     EndLink();
     OBD_PostLinkEvent(EV_LinkEnded); // for what has no Stop of its own, such as a trouble-code read

@@ -297,7 +297,7 @@ SM_Result DTCT_OnStoredNone() {
 // The user learns that the list is empty for want of an answer, not for want of codes.
 void ReportUnansweredRead() {
     if (storedRead == StoredRead::NoReply) {
-        DLG_DisplayMsg(TR_GetText(177), TR_GetText(171), DlgStyle::Warning, DlgParent::Main);
+        READ_ShowTimeout();
     } else if (storedRead == StoredRead::Refused) {
         const std::int32_t text = NRC_TextId(storedRefusal);
         DLG_DisplayMsg(TR_GetText(177), TR_GetText(text != PARAM_NoText ? text : 1534), DlgStyle::Warning,
@@ -425,15 +425,18 @@ SM_Result DTCT_EndReadWithoutLink() {
     return DTCT_ShowNotConnected();
 }
 
+// Puts `first` before a state's own rows, so that they are matched before them.
+void PutFirst(SM_Table& table, std::uint8_t state, std::vector<SM_Row> first) {
+    const auto rows = table.Rows(state);
+    first.insert(first.end(), rows.begin(), rows.end());
+    table.Add({SM_State{state, std::move(first)}});
+}
+
 // The states in which a read waits for the adapter; the manufacturer read's own machine stops with its parent state.
 SM_Table EndingReadsWithTheLink(SM_Table table) {
     for (const std::uint8_t state : {S_Status, S_Pending, S_MilDistance, S_MonitorsThisCycle, S_MilTime, S_Stored,
-                                     S_ManufacturerRead, S_FreezePid}) {
-        const auto rows = table.Rows(state);
-        SM_State ending{state, {{EV_LinkEnded, DTCT_EndReadWithoutLink, S_Idle}}};
-        ending.rows.insert(ending.rows.end(), rows.begin(), rows.end());
-        table.Add({ending});
-    }
+                                     S_ManufacturerRead, S_FreezePid})
+        PutFirst(table, state, {{EV_LinkEnded, DTCT_EndReadWithoutLink, S_Idle}});
     return table;
 }
 
@@ -448,12 +451,8 @@ SM_Result DTCT_RefuseWhileOwnWork() {
 }
 
 SM_Table RefusingWhileBusy(SM_Table table) {
-    for (std::uint8_t state = S_Status; state <= S_EndOfOpen; ++state) {
-        const auto rows = table.Rows(state);
-        SM_State refusing{state, {{EV_ReadDtc, DTCT_RefuseWhileOwnWork}, {EV_ClearDtc, DTCT_RefuseWhileOwnWork}}};
-        refusing.rows.insert(refusing.rows.end(), rows.begin(), rows.end());
-        table.Add({refusing});
-    }
+    for (std::uint8_t state = S_Status; state <= S_EndOfOpen; ++state)
+        PutFirst(table, state, {{EV_ReadDtc, DTCT_RefuseWhileOwnWork}, {EV_ClearDtc, DTCT_RefuseWhileOwnWork}});
     return table;
 }
 

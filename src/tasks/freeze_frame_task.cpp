@@ -88,10 +88,6 @@ bool IsValuePid(std::uint16_t header, std::uint8_t pid) {
            PARAM_KindByPid(PARAM_StandardTable, FreezeFrame, pid) == PARAM_KindValue;
 }
 
-void ShowTimeout() {
-    DLG_DisplayMsg(TR_GetText(177), TR_GetText(171), DlgStyle::Warning, DlgParent::Main); // "Reading failed! ..."
-}
-
 SM_Result DTR_ShowNotConnected() {
     DLG_DisplayMsg(TR_GetText(164), TR_GetText(165), DlgStyle::Warning, DlgParent::Main);
     return SM_Done;
@@ -199,7 +195,7 @@ SM_Result DTR_OnFreezePidNone() {
 // Rows of "-" alone would not say why: once per frame, the user learns that the adapter did not answer.
 SM_Result DTR_EndFreeze() {
     if (task.unanswered)
-        ShowTimeout();
+        READ_ShowTimeout();
     return SM_Done;
 }
 
@@ -298,7 +294,7 @@ SM_Result OnCodes(const CodeRead& read) {
 // "P0000" alone would read as a clean car.
 SM_Result OnNoCodes(const CodeRead& read) {
     ShowNoCodes(read);
-    ShowTimeout();
+    READ_ShowTimeout();
     return SM_Done;
 }
 

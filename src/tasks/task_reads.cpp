@@ -38,6 +38,10 @@ void READ_ShowBusy() { // "Warning", "Please wait, reading in progress..."
     DLG_DisplayMsg(TR_GetText(177), TR_GetText(99), DlgStyle::Warning, DlgParent::Main);
 }
 
+void READ_ShowTimeout() { // "Warning", "Reading failed! Interface timeout!"
+    DLG_DisplayMsg(TR_GetText(177), TR_GetText(171), DlgStyle::Warning, DlgParent::Main);
+}
+
 void READ_Request(std::uint8_t service, std::uint8_t pid, std::uint8_t frame) {
     if (OBD_Request(service, pid, frame) != SendResult::Sent)
         OBD_PostLinkEvent(EV_Failure);

@@ -13,6 +13,8 @@ void READ_Register(const SM_Context& context);
 bool READ_RefuseWhileBusy(const SM_Context& self);
 // Tells the user that a read is running.
 void READ_ShowBusy();
+// Tells the user that the adapter did not answer a read.
+void READ_ShowTimeout();
 
 // Sends an OBD request to the selected ECU. One that cannot go out (the link is busy with a console line or a script's
 // line, which end without an event) ends as a failure, so that its state moves on by its failure row.

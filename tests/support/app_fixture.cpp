@@ -8,6 +8,11 @@
 #include "link/obd_link.h"
 #include "platform/text_codec.h"
 #include "platform/usb_devices.h"
+#include "ui/FRM_WaitReading.h"
+
+#include <QApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +21,26 @@ StringList LinesOf(const QTextEdit* box) {
 }
 
 } // namespace
+
+StringList ListTexts(const QListWidget* list) {
+    StringList items;
+    for (int row = 0; row < list->count(); ++row)
+        items.push_back(list->item(row)->text().toStdString());
+    return items;
+}
+
+StringList ColumnTexts(const QTreeWidget* list, int column) {
+    StringList cells;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        cells.push_back(list->topLevelItem(row)->text(column).toStdString());
+    return cells;
+}
+
+bool ReadingWindowShown() {
+    return std::ranges::any_of(QApplication::topLevelWidgets(), [](const QWidget* window) {
+        return dynamic_cast<const TFWaitReading*>(window) && window->isVisible();
+    });
+}
 
 AppFixture::AppFixture() {
     PLT_OverrideUsbSerialDevices(std::vector<UsbSerialDevice>{}); // whatever is plugged into this machine
@@ -99,6 +124,19 @@ void AppFixture::Choose(QComboBox* list, int index) {
 void AppFixture::TypeInConsole(const std::string& line) {
     form->CBConsole->setEditText(ToQt(line));
     Click("BSend");
+}
+
+void AppFixture::PassLinkWindows() {
+    for (const char* window : {"FWifi", "FBluetooth"})
+        dialogs.onForm[window] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
+}
+
+void AppFixture::ChooseMakeWhenAsked(const std::string& make) {
+    dialogs.onForm["FSelectMake"] = [make](QDialog& window) {
+        auto* list = Find<QListWidget>(window, "LBMake");
+        list->setCurrentItem(list->findItems(ToQt(make), Qt::MatchExactly).front());
+        Find<QPushButton>(window, "BNext")->click();
+    };
 }
 
 bool AppFixture::ConnectToSimulation(int settleTicks, bool untilIdle) {

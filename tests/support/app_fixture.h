@@ -8,6 +8,12 @@
 
 #include <memory>
 
+// The texts of a list's items, and of one column of a tree's rows, top to bottom.
+StringList ListTexts(const QListWidget* list);
+StringList ColumnTexts(const QTreeWidget* list, int column);
+// Whether the reading-progress window is on screen.
+bool ReadingWindowShown();
+
 class AppFixture : public CoreFixture {
 protected:
     AppFixture();
@@ -27,6 +33,10 @@ protected:
     // Makes the transport believe in that protocol, with headers shown.
     void UseProtocol(FakeAdapter& adapter, ObdProtocol protocol);
 
+    // The Wifi and Bluetooth windows, when a Connect opens them, go on with Next.
+    void PassLinkWindows();
+    // The make chooser, when it opens, chooses this make by its name and goes on with Next.
+    void ChooseMakeWhenAsked(const std::string& make);
     // As the user would.
     void Click(const std::string& buttonOrMenuItem);
     static void Choose(QComboBox* list, int index);

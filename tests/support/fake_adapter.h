@@ -13,6 +13,17 @@
 // from the service byte on: one single frame, or a first frame and its consecutive frames.
 std::string CanReply(const std::string& message);
 
+// An engine on 11-bit CAN at 500 kbaud with one stored code, P0133, and none pending, for the tests that connect to it.
+inline const std::map<std::string, std::string> CanEngineWithOneCode{
+    {"ATDPN", "A6"},
+    {"0100", "7E8 06 41 00 BE 3F A8 13"},
+    {"0120", "7E8 06 41 20 00 00 00 01"},
+    {"0140", "7E8 06 41 40 00 00 00 00"},
+    {"0101", "7E8 06 41 01 81 07 65 00"},
+    {"03", "7E8 04 43 01 01 33"},
+    {"07", "7E8 02 47 00"},
+};
+
 class FakeAdapter {
 public:
     FakeAdapter() = default;

@@ -5,31 +5,14 @@
 #include "core/translation.h"
 #include "link/obd_link.h"
 #include "support/app_fixture.h"
-#include "ui/FRM_WaitReading.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/parameters.h"
-
-#include <QApplication>
 
 namespace {
 
 constexpr std::uint16_t Engine = 0x7E8;
 const std::string Timeout = "Reading failed! Interface timeout!";
 const std::string Busy = "Please wait, reading in progress...";
-
-StringList Items(const QListWidget* list) {
-    StringList items;
-    for (int row = 0; row < list->count(); ++row)
-        items.push_back(list->item(row)->text().toStdString());
-    return items;
-}
-
-StringList Column(const QTreeWidget* list, int column) {
-    StringList cells;
-    for (int row = 0; row < list->topLevelItemCount(); ++row)
-        cells.push_back(list->topLevelItem(row)->text(column).toStdString());
-    return cells;
-}
 
 std::string Frozen(const char* key, const char* data) {
     return PARAM_FormatText(ParamClass::FreezeFrame, *PARAM_FindByKey(ParamClass::FreezeFrame, key), data);
@@ -40,13 +23,6 @@ std::string Hex(const std::string& text) {
     for (const char c : text)
         digits += HEX_ByteToChars(static_cast<std::uint8_t>(c));
     return digits;
-}
-
-bool ProgressWindowOpen() {
-    for (const QWidget* window : QApplication::topLevelWidgets())
-        if (dynamic_cast<const TFWaitReading*>(window) && window->isVisible())
-            return true;
-    return false;
 }
 
 // One engine on 11-bit CAN that answers every service the tabs ask for.
@@ -112,9 +88,9 @@ TEST_F(BusyLink, AReadRefusedByABusyLinkEndsOnItsFailureAndTheNextIsSent) {
         StringList failedShows;
         StringList readShows;
     };
-    const auto codes = [this](const char* name) { return [this, name] { return Items(List(name)); }; };
+    const auto codes = [this](const char* name) { return [this, name] { return ListTexts(List(name)); }; };
     const auto column = [this](QTreeWidget* TMainForm::*list, int index) {
-        return [this, list, index] { return Column((*form).*list, index); };
+        return [this, list, index] { return ColumnTexts((*form).*list, index); };
     };
     const Case cases[] = {
         {"BBReadMode7", TAB_AdvancedDiagnostic, "07", codes("LBLastDTC"), {"P0000"}, {"P0420"}},
@@ -150,7 +126,7 @@ TEST_F(BusyLink, AReadRefusedByABusyLinkEndsOnItsFailureAndTheNextIsSent) {
         EXPECT_EQ(adapter.commands, StringList{"ATI"}); // nothing else could go out
         EXPECT_EQ(dialogs.Texts(), StringList{Timeout});
         EXPECT_EQ(test.shown(), test.failedShows);
-        EXPECT_FALSE(ProgressWindowOpen());
+        EXPECT_FALSE(ReadingWindowShown());
 
         adapter.Send("ELM327 v1.4b\r\r>");
         RunTicks(3);
@@ -160,7 +136,7 @@ TEST_F(BusyLink, AReadRefusedByABusyLinkEndsOnItsFailureAndTheNextIsSent) {
         ASSERT_FALSE(Vehicle().empty());
         EXPECT_EQ(Vehicle().front(), test.firstRequest);
         EXPECT_EQ(test.shown(), test.readShows);
-        EXPECT_FALSE(ProgressWindowOpen());
+        EXPECT_FALSE(ReadingWindowShown());
     }
 }
 
@@ -172,13 +148,14 @@ TEST_F(BusyLink, ASecondReadWhileOneRunsIsRefusedAndTheFirstGoesOn) {
         std::function<StringList()> shown;
         StringList own;
     };
-    const Read diagnostic{"BBReadDTC", TAB_Diagnostic, [this] { return Items(List("LBCode")); }, {"P0133"}};
-    const Read pending{"BBReadMode7", TAB_AdvancedDiagnostic, [this] { return Items(List("LBLastDTC")); }, {"P0420"}};
+    const Read diagnostic{"BBReadDTC", TAB_Diagnostic, [this] { return ListTexts(List("LBCode")); }, {"P0133"}};
+    const Read pending{
+        "BBReadMode7", TAB_AdvancedDiagnostic, [this] { return ListTexts(List("LBLastDTC")); }, {"P0420"}};
     const Read infos{"BBReadInfos",
                      TAB_VehicleInfo,
-                     [this] { return Column(form->LVInfos, 2); },
+                     [this] { return ColumnTexts(form->LVInfos, 2); },
                      {OBD_ProtocolName(), "VF1AB000123456789"}};
-    const Read o2{"BBReadMode5", TAB_O2Sensor, [this] { return Column(form->LVO2Sensors, 0); }, {"T-01"}};
+    const Read o2{"BBReadMode5", TAB_O2Sensor, [this] { return ColumnTexts(form->LVO2Sensors, 0); }, {"T-01"}};
     const std::pair<Read, Read> pairs[] = {{diagnostic, pending}, {pending, diagnostic}, {infos, o2}, {o2, infos}};
     adapter.promptDelayTicks = 4;
     for (const auto& [first, second] : pairs) {

@@ -16,13 +16,6 @@ namespace {
 using testing::Contains;
 using testing::Pair;
 
-StringList Items(const QListWidget* list) {
-    StringList items;
-    for (int row = 0; row < list->count(); ++row)
-        items.push_back(list->item(row)->text().toStdString());
-    return items;
-}
-
 std::string Caption(const TMainForm& form, const char* label) {
     return Find<QLabel>(form, label)->text().toStdString();
 }
@@ -50,7 +43,7 @@ struct TroubleCodesFixture : AppFixture {
         ASSERT_TRUE(RunUntil([&] { return readsEnded > ended; }));
     }
 
-    StringList Codes() const { return Items(Find<QListWidget>(*form, "LBCode")); }
+    StringList Codes() const { return ListTexts(Find<QListWidget>(*form, "LBCode")); }
     StringList Description() const {
         return UTL_SplitToList(Find<QTextEdit>(*form, "REDtcDesc")->toPlainText().toStdString(), '\n');
     }

@@ -15,20 +15,6 @@ namespace {
 
 using enum ParamClass;
 
-StringList ItemsOf(const QListWidget* list) {
-    StringList items;
-    for (int row = 0; row < list->count(); ++row)
-        items.push_back(list->item(row)->text().toStdString());
-    return items;
-}
-
-StringList FreezeColumn(const QTreeWidget* list, int column) {
-    StringList cells;
-    for (int row = 0; row < list->topLevelItemCount(); ++row)
-        cells.push_back(list->topLevelItem(row)->text(column).toStdString());
-    return cells;
-}
-
 struct AdvancedFixture : AppFixture {
     QListWidget* Pending() const { return Find<QListWidget>(*form, "LBLastDTC"); }
     QListWidget* Permanent() const { return Find<QListWidget>(*form, "LBPermDTC"); }
@@ -50,31 +36,31 @@ struct AdvancedOnTheSimulation : AdvancedFixture {
 TEST_F(AdvancedOnTheSimulation, ReadsFrameZeroAndThePendingAndPermanentCodes) {
     Click("BBReadMode7");
     ASSERT_TRUE(RunUntil([this] { return Pending()->count() > 0; }));
-    EXPECT_EQ(ItemsOf(Pending()), StringList{"P0136"});
+    EXPECT_EQ(ListTexts(Pending()), StringList{"P0136"});
     EXPECT_EQ(Pending()->currentRow(), 0);
     EXPECT_EQ(PendingDescription(), "O2 sensor circuit (bank 1, sensor 2)");
     EXPECT_EQ(DTR_PendingCodes().substr(0, 8), "01360000");
 
     Click("BBReadModeA");
     ASSERT_TRUE(RunUntil([this] { return Permanent()->count() > 0; }));
-    EXPECT_EQ(ItemsOf(Permanent()), StringList{"P0000"});
+    EXPECT_EQ(ListTexts(Permanent()), StringList{"P0000"});
 
     Click("BBReadMode2");
     RunTicks(300);
     const QTreeWidget* frame = form->LVFreeze;
-    EXPECT_EQ(FreezeColumn(frame, 0), UTL_SplitToList("O-02-0 O-03-0 O-03-1 O-04-0 O-05-0 O-06-0 O-07-0 O-0B-0 "
-                                                      "O-0C-0 O-0D-0",
-                                                      ' '));
+    EXPECT_EQ(ColumnTexts(frame, 0), UTL_SplitToList("O-02-0 O-03-0 O-03-1 O-04-0 O-05-0 O-06-0 O-07-0 O-0B-0 "
+                                                     "O-0C-0 O-0D-0",
+                                                     ' '));
     const auto decoded = [](const char* key, const char* data) {
         return PARAM_FormatText(FreezeFrame, *PARAM_FindByKey(FreezeFrame, key), data);
     };
-    const StringList values = FreezeColumn(frame, 2);
+    const StringList values = ColumnTexts(frame, 2);
     EXPECT_EQ(values[0], "P0100");
     EXPECT_EQ(values[1], decoded("O-03-0", "0200"));
     EXPECT_EQ(values[2], decoded("O-03-1", "0200")); // both from one reply
     EXPECT_EQ(values[8], decoded("O-0C-0", "1908"));
-    EXPECT_EQ(FreezeColumn(frame, 1)[8], "Engine RPM");
-    EXPECT_EQ(FreezeColumn(frame, 3)[8], "rpm");
+    EXPECT_EQ(ColumnTexts(frame, 1)[8], "Engine RPM");
+    EXPECT_EQ(ColumnTexts(frame, 3)[8], "rpm");
     EXPECT_THAT(dialogs.messages, IsEmpty());
 }
 
@@ -91,7 +77,7 @@ TEST_F(AdvancedOnTheSimulation, AFrameNumberThatIsNoneAsksNothing) {
     Click("BBReadMode2");
     RunTicks(100);
     EXPECT_GT(form->LVFreeze->topLevelItemCount(), 0); // listed, but not read
-    EXPECT_EQ(FreezeColumn(form->LVFreeze, 2), StringList(form->LVFreeze->topLevelItemCount(), ""));
+    EXPECT_EQ(ColumnTexts(form->LVFreeze, 2), StringList(form->LVFreeze->topLevelItemCount(), ""));
 }
 
 // A scripted adapter on 11-bit CAN
@@ -155,9 +141,9 @@ TEST_F(AdvancedOnCan, EachFormOfAPendingCodeReply) {
         Pending()->clear();
         Pending()->addItem("old");
         Click("BBReadMode7");
-        ASSERT_TRUE(RunUntil([this] { return ItemsOf(Pending()) != StringList{"old"}; }));
+        ASSERT_TRUE(RunUntil([this] { return ListTexts(Pending()) != StringList{"old"}; }));
         RunTicks(3);
-        EXPECT_EQ(ItemsOf(Pending()), test.listed);
+        EXPECT_EQ(ListTexts(Pending()), test.listed);
         EXPECT_EQ(dialogs.Texts(), test.message.empty() ? StringList{} : StringList{test.message});
         if (!test.logged.empty()) {
             EXPECT_THAT(SessionRecords(), Contains(StartsWith("<XX," + test.logged + ",")));
@@ -173,7 +159,7 @@ TEST_F(AdvancedOnCan, PermanentCodesAndTheirDescriptionsInAnotherLanguage) {
     TR_SetLanguage("fr");
     Click("BBReadModeA");
     ASSERT_TRUE(RunUntil([this] { return Permanent()->count() > 0; }));
-    EXPECT_EQ(ItemsOf(Permanent()), (StringList{"P0100", "P0200"}));
+    EXPECT_EQ(ListTexts(Permanent()), (StringList{"P0100", "P0200"}));
     const StringList lines = UTL_SplitToList(PermanentDescription(), '\n');
     // In the language, then the English original.
     EXPECT_EQ(lines, (StringList{"Débitmètre d'air massique ou volumique A : dysfonctionnement du circuit", " ",
@@ -195,12 +181,12 @@ TEST_F(AdvancedOnCan, ARefusalOffCanIsNoCode) {
     adapter.replies["0A"] = "486B107F0A12CC";
     Click("BBReadModeA");
     ASSERT_TRUE(RunUntil([this] { return !PermanentDescription().empty(); }));
-    EXPECT_THAT(ItemsOf(Permanent()), IsEmpty());
+    EXPECT_THAT(ListTexts(Permanent()), IsEmpty());
     EXPECT_EQ(PermanentDescription(), TR_GetText(NRC_TextId(0x12)));
     adapter.replies["0A"] = "486B104A0136000002A0CC";
     Click("BBReadModeA");
     ASSERT_TRUE(RunUntil([this] { return Permanent()->count() > 0; }));
-    EXPECT_EQ(ItemsOf(Permanent()), (StringList{"P0136", "P02A0"})); // a zero group between codes is no code
+    EXPECT_EQ(ListTexts(Permanent()), (StringList{"P0136", "P02A0"})); // a zero group between codes is no code
 }
 
 TEST_F(AdvancedOnCan, AFreezeFramePidThatIsRefusedOrUnansweredLeavesTheOthersInTheirRows) {
@@ -213,11 +199,11 @@ TEST_F(AdvancedOnCan, AFreezeFramePidThatIsRefusedOrUnansweredLeavesTheOthersInT
     form->PageControl1->setCurrentIndex(TAB_AdvancedDiagnostic);
     Click("BBReadMode2");
     ASSERT_TRUE(RunUntil([this] {
-        const StringList values = FreezeColumn(form->LVFreeze, 2);
+        const StringList values = ColumnTexts(form->LVFreeze, 2);
         return !values.empty() && !values.back().empty();
     }));
-    EXPECT_EQ(FreezeColumn(form->LVFreeze, 0), (StringList{"O-03-0", "O-03-1", "O-04-0", "O-05-0"}));
-    EXPECT_EQ(FreezeColumn(form->LVFreeze, 2),
+    EXPECT_EQ(ColumnTexts(form->LVFreeze, 0), (StringList{"O-03-0", "O-03-1", "O-04-0", "O-05-0"}));
+    EXPECT_EQ(ColumnTexts(form->LVFreeze, 2),
               (StringList{"", "", "-", PARAM_FormatText(FreezeFrame, *PARAM_FindByKey(FreezeFrame, "O-05-0"), "50")}));
 }
 

@@ -16,13 +16,6 @@
 
 namespace {
 
-StringList Items(const QListWidget* list) {
-    StringList items;
-    for (int row = 0; row < list->count(); ++row)
-        items.push_back(list->item(row)->text().toStdString());
-    return items;
-}
-
 struct OemCallers : AppFixture {
     OemCallers() {
         OpenLink(adapter);
@@ -39,11 +32,7 @@ struct OemCallers : AppFixture {
         ECU_ResetAll();
         ECU_SetSupportBits(header, 1, ECU_CurrentDataClass, 0x00, "80000000");
         ECU_SelectByHeader(header);
-        dialogs.onForm["FSelectMake"] = [make](QDialog& window) {
-            auto* list = Find<QListWidget>(window, "LBMake");
-            list->setCurrentItem(list->findItems(make, Qt::MatchExactly).front());
-            Find<QPushButton>(window, "BNext")->click();
-        };
+        ChooseMakeWhenAsked(make);
         SMAKE_ShowModal();
         ASSERT_EQ(OEM_MakeName(), make);
     }
@@ -60,7 +49,7 @@ struct OemCallers : AppFixture {
         ASSERT_TRUE(RunUntil([&] { return dialogs.messages.size() >= 2; }));
         RunTicks(20);
     }
-    StringList Codes() const { return Items(Find<QListWidget>(*form, "LBCode")); }
+    StringList Codes() const { return ListTexts(Find<QListWidget>(*form, "LBCode")); }
     std::string Sent() {
         std::string lines;
         for (const std::string& line : std::exchange(adapter.commands, {}))

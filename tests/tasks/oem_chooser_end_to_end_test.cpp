@@ -110,11 +110,7 @@ protected:
                 return std::string("NO DATA\r\r>");
             return reply->second + "\r\r>";
         };
-        dialogs.onForm["FSelectMake"] = [this](QDialog& window) {
-            auto* list = Find<QListWidget>(window, "LBMake");
-            list->setCurrentItem(list->findItems(car.make, Qt::MatchExactly).front());
-            Find<QPushButton>(window, "BNext")->click();
-        };
+        ChooseMakeWhenAsked(car.make);
         dialogs.onForm["FSelectECU"] = [this](QDialog& window) {
             const auto* list = Find<QListWidget>(window, "LBSelectECU");
             for (int row = 0; row < list->count(); ++row)

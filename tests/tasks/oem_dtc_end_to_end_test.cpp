@@ -18,19 +18,9 @@ namespace {
 struct MakeCar : AppFixture {
     MakeCar() {
         afterEachTick.push_back([this] { readsEnded += EVQ_Current() == EV_DtcReadEnded; });
-        for (const char* window : {"FWifi", "FBluetooth"})
-            dialogs.onForm[window] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
-        // An engine on 11-bit CAN with one stored code, P0133.
-        adapter.replies.insert({
-            {"ATDPN", "A6"},
-            {"0100", "7E8 06 41 00 BE 3F A8 13"},
-            {"0120", "7E8 06 41 20 00 00 00 01"},
-            {"0140", "7E8 06 41 40 00 00 00 00"},
-            {"0101", "7E8 06 41 01 81 07 65 00"},
-            {"03", "7E8 04 43 01 01 33"},
-            {"07", "7E8 02 47 00"},
-            {"010C", "7E8 04 41 0C 00 00"},
-        });
+        PassLinkWindows();
+        adapter.replies.insert(CanEngineWithOneCode.begin(), CanEngineWithOneCode.end());
+        adapter.replies.insert({"010C", "7E8 04 41 0C 00 00"});
         PREFS_SetAutoDetect(false);
         PREFS_SetMode2WithMode3(false);
         PREFS_SetSaveDiagBeforeErase(false);

@@ -361,11 +361,7 @@ protected:
             const auto reply = unit->second.find(line);
             return reply != unit->second.end() ? std::optional(reply->second + "\r\r>") : std::nullopt;
         };
-        dialogs.onForm["FSelectMake"] = [](QDialog& window) {
-            auto* list = Find<QListWidget>(window, "LBMake");
-            list->setCurrentItem(list->findItems("Renault", Qt::MatchExactly).front());
-            Find<QPushButton>(window, "BNext")->click();
-        };
+        ChooseMakeWhenAsked("Renault");
     }
 
     std::string Sent() {

@@ -28,13 +28,8 @@ struct RenaultKLineCar : AppFixture {
         PREFS_SetInitWait(0);
         PREFS_SetSaveDiagBeforeErase(false);
         PREFS_SetMode2WithMode3(false);
-        dialogs.onForm["FSelectMake"] = [](QDialog& window) {
-            auto* list = Find<QListWidget>(window, "LBMake");
-            list->setCurrentItem(list->findItems("Renault", Qt::MatchExactly).front());
-            Find<QPushButton>(window, "BNext")->click();
-        };
-        for (const char* window : {"FWifi", "FBluetooth"})
-            dialogs.onForm[window] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
+        ChooseMakeWhenAsked("Renault");
+        PassLinkWindows();
         // The car; once the program turns the headers off, the adapter leaves them out.
         replies = {
             {"ATDPN", "A4"},

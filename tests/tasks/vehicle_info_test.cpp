@@ -39,13 +39,6 @@ std::vector<StringList> Rows(const QTreeWidget* list) {
     return rows;
 }
 
-StringList Column(const QTreeWidget* list, int column) {
-    StringList cells;
-    for (int row = 0; row < list->topLevelItemCount(); ++row)
-        cells.push_back(list->topLevelItem(row)->text(column).toStdString());
-    return cells;
-}
-
 struct InfoFixture : AppFixture {
     QTreeWidget* Infos() const { return form->LVInfos; }
     QTreeWidget* Details() const { return form->LVInfosDetails; }
@@ -241,7 +234,7 @@ TEST_F(InfoOnCan, TakesEachValueFromTheDataItsMessageHolds) {
     adapter.replies["0906"] = CanReply("49060212345678ABCDEF01");
     adapter.replies["090A"] = CanReply("490A01" + Ascii("ECM") + "002D" + Ascii("EngineControl") + "0000");
     Read();
-    EXPECT_EQ(Column(Infos(), 2),
+    EXPECT_EQ(ColumnTexts(Infos(), 2),
               (StringList{OBD_ProtocolNameOf(6), "EOBD", "1J4G6E4847W123456", "CAL0001         CAL02           ",
                           "12345678ABCDEF01", "ECM -EngineControl  "}));
     Select(2);
@@ -252,7 +245,7 @@ TEST_F(InfoOnCan, TakesEachValueFromTheDataItsMessageHolds) {
     EXPECT_EQ(Rows(Details()),
               (std::vector<StringList>{{"01", "CALID #1", "CAL0001", "-"}, {"02", "CALID #2", "CAL02", "-"}}));
     Select(4);
-    EXPECT_EQ(Column(Details(), 2), (StringList{"12345678", "ABCDEF01"}));
+    EXPECT_EQ(ColumnTexts(Details(), 2), (StringList{"12345678", "ABCDEF01"}));
     EXPECT_THAT(dialogs.messages, IsEmpty());
 }
 
@@ -291,7 +284,7 @@ TEST_F(InfoOnCan, ATimeOutIsReportedOncePerRead) {
     Click("BBReadInfos");
     ASSERT_TRUE(RunUntil([this] { return Infos()->topLevelItemCount() == 6 && Cell(Infos(), 5, 2) == "-"; }, 120'000));
     RunTicks(5);
-    EXPECT_EQ(Column(Infos(), 2), (StringList{OBD_ProtocolNameOf(6), "EOBD", "-", "-", "-", "-"}));
+    EXPECT_EQ(ColumnTexts(Infos(), 2), (StringList{OBD_ProtocolNameOf(6), "EOBD", "-", "-", "-", "-"}));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Reading failed! Interface timeout!");
 
@@ -307,7 +300,7 @@ TEST_F(InfoOnCan, ARefusalShowsItsReasonAndNoDetails) {
     adapter.replies["0902"] = CanReply("7F0912");
     adapter.replies["0904"] = CanReply("490401" + Ascii("CAL1"));
     Read();
-    const StringList values = Column(Infos(), 2);
+    const StringList values = ColumnTexts(Infos(), 2);
     EXPECT_EQ(values[1], ""); // the requirements' row stays empty, and the next value lands in its own row
     EXPECT_EQ(values[2], TR_GetText(NRC_TextId(0x12)));
     EXPECT_EQ(values[3], "CAL1");
@@ -324,7 +317,7 @@ TEST_F(InfoOnCan, AnEcuWithoutServiceNineListsTheProtocolAndTheRequirements) {
     Click("BBReadInfos");
     ASSERT_TRUE(RunUntil([this] { return Infos()->topLevelItemCount() == 2 && Cell(Infos(), 1, 2) != ""; }));
     RunTicks(5);
-    EXPECT_EQ(Column(Infos(), 2), (StringList{OBD_ProtocolNameOf(6), "EOBD"}));
+    EXPECT_EQ(ColumnTexts(Infos(), 2), (StringList{OBD_ProtocolNameOf(6), "EOBD"}));
     EXPECT_THAT(dialogs.messages, IsEmpty());
 
     ECU_ResetAll();

@@ -11,9 +11,7 @@
 #include "support/app_fixture.h"
 #include "ui/FRM_SelectECU.h"
 #include "ui/FRM_SelectMake.h"
-#include "ui/FRM_WaitReading.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -30,17 +28,9 @@ constexpr int Bmw = 5;
 
 struct AdapterLoss : AppFixture {
     AdapterLoss() {
-        for (const char* window : {"FWifi", "FBluetooth"})
-            dialogs.onForm[window] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
-        // An engine on 11-bit CAN with one stored code.
+        PassLinkWindows();
+        adapter.replies.insert(CanEngineWithOneCode.begin(), CanEngineWithOneCode.end());
         adapter.replies.insert({
-            {"ATDPN", "A6"},
-            {"0100", "7E8 06 41 00 BE 3F A8 13"},
-            {"0120", "7E8 06 41 20 00 00 00 01"},
-            {"0140", "7E8 06 41 40 00 00 00 00"},
-            {"0101", "7E8 06 41 01 81 07 65 00"},
-            {"03", "7E8 04 43 01 01 33"},
-            {"07", "7E8 02 47 00"},
             {"010C", "7E8 04 41 0C 26 88"},
             {"1802FFFF", "612 F1 10 08 58 02 12 34 08\r612 F1 21 29 43 24"},
         });
@@ -88,6 +78,19 @@ struct AdapterLoss : AppFixture {
         RunTicks(200);
     }
 
+    // The user's Disconnect while the read waits for the reply to the trigger's `times`th sending: after `settleTicks`,
+    // nothing more is written.
+    void DisconnectWhileWaiting(const char* read, const std::string& command, int times, int settleTicks) {
+        PullAt(command, times);
+        Click(read);
+        ASSERT_TRUE(RunUntil([&] { return pull; }));
+        Click("BBDisconnect");
+        RunTicks(settleTicks);
+        written = LINK_LinesWritten();
+        RunTicks(200);
+        EXPECT_EQ(LINK_LinesWritten(), written);
+    }
+
     // What every loss leaves: nothing more written, and the buttons as after Disconnect.
     void ExpectDisconnected() {
         EXPECT_EQ(LINK_LinesWritten(), written);
@@ -110,11 +113,7 @@ struct AdapterLoss : AppFixture {
     }
 
     StringList Column(const char* list, int column) const {
-        StringList cells;
-        const auto* tree = Find<QTreeWidget>(*form, list);
-        for (int row = 0; row < tree->topLevelItemCount(); ++row)
-            cells.push_back(tree->topLevelItem(row)->text(column).toStdString());
-        return cells;
+        return ColumnTexts(Find<QTreeWidget>(*form, list), column);
     }
 
     SerialAdapter adapter;
@@ -236,9 +235,7 @@ TEST_F(AdapterLoss, ATroubleCodeReadEndsAtOnceAsNotConnected) {
         EXPECT_EQ(dialogs.messages[0].text, "Interface not connected");
         EXPECT_THAT(ends, ElementsAre(EV_DtcReadRefused));
         EXPECT_EQ(Find<QListWidget>(*form, "LBCode")->count(), 0);
-        EXPECT_FALSE(std::ranges::any_of(QApplication::topLevelWidgets(), [](const QWidget* window) {
-            return dynamic_cast<const TFWaitReading*>(window) && window->isVisible();
-        }));
+        EXPECT_FALSE(ReadingWindowShown());
         ExpectReconnects(make);
         Click("BBDisconnect");
         RunTicks(20);
@@ -251,14 +248,7 @@ TEST_F(AdapterLoss, DisconnectEndsWhatRunsOnTheLinkToo) {
     ASSERT_NO_FATAL_FAILURE(ConnectAs(Generic));
     form->PageControl1->setCurrentIndex(TAB_Sensors);
     RunTicks(5);
-    PullAt("010C", 2);
-    Click("BBReadMode1");
-    ASSERT_TRUE(RunUntil([&] { return pull; }));
-    Click("BBDisconnect");
-    RunTicks(5);
-    written = LINK_LinesWritten();
-    RunTicks(200);
-    EXPECT_EQ(LINK_LinesWritten(), written);
+    ASSERT_NO_FATAL_FAILURE(DisconnectWhileWaiting("BBReadMode1", "010C", 2, 5));
     EXPECT_EQ(form->BBReadMode1->text(), "Read (Mode 1)");
     EXPECT_THAT(Column("LVSensors", 2), Contains("2466"));
     EXPECT_TRUE(form->BConnect->isEnabled());
@@ -269,13 +259,7 @@ TEST_F(AdapterLoss, DisconnectEndsWhatRunsOnTheLinkToo) {
     ASSERT_NO_FATAL_FAILURE(ConnectAs(Generic));
     form->PageControl1->setCurrentIndex(TAB_Diagnostic);
     RunTicks(2);
-    PullAt("07", 1);
-    Click("BBReadDTC");
-    ASSERT_TRUE(RunUntil([&] { return pull; }));
-    Click("BBDisconnect");
-    written = LINK_LinesWritten();
-    RunTicks(200);
-    EXPECT_EQ(LINK_LinesWritten(), written);
+    ASSERT_NO_FATAL_FAILURE(DisconnectWhileWaiting("BBReadDTC", "07", 1, 0));
     EXPECT_THAT(dialogs.Texts(), ElementsAre("Interface not connected"));
     EXPECT_EQ(Find<QListWidget>(*form, "LBCode")->count(), 0);
 }
