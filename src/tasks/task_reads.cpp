@@ -43,6 +43,7 @@ void READ_ShowTimeout() { // "Warning", "Reading failed! Interface timeout!"
 }
 
 void READ_Request(std::uint8_t service, std::uint8_t pid, std::uint8_t frame) {
-    if (OBD_Request(service, pid, frame) != SendResult::Sent)
+    // A closed link has posted the failure itself; a second one would be taken by whatever state waits next.
+    if (OBD_Request(service, pid, frame) != SendResult::Sent && OBD_TransportState() != TransportState::Closed)
         OBD_PostLinkEvent(EV_Failure);
 }

@@ -1,10 +1,12 @@
 // The reads of the tabs against a link that is busy: with a console line that has not had its prompt yet, and with
 // another read. No read waits for ever, and none takes another's reply.
+#include "core/event_queue.h"
 #include "core/hex_utils.h"
 #include "core/settings_store.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
 #include "support/app_fixture.h"
+#include "tasks/task_reads.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/parameters.h"
 
@@ -176,6 +178,23 @@ TEST_F(BusyLink, ASecondReadWhileOneRunsIsRefusedAndTheFirstGoesOn) {
         EXPECT_EQ(first.shown(), first.own);
         EXPECT_THAT(second.shown(), IsEmpty()); // nothing, and above all no "P0000" from the other's reply
     }
+}
+
+using ClosedLink = AppFixture;
+
+// A request on a closed link (the adapter lost, or never connected) fails once: a second failure would be taken by
+// whatever state waits next.
+TEST_F(ClosedLink, ARequestFailsOnce) {
+    ASSERT_EQ(OBD_TransportState(), TransportState::Closed);
+    while (EVQ_HasWaiting())
+        EVQ_Fetch();
+    READ_Request(1, 0x0C, 0);
+    int failures = 0;
+    while (EVQ_HasWaiting()) {
+        EVQ_Fetch();
+        failures += EVQ_Current() == EV_Failure;
+    }
+    EXPECT_EQ(failures, 1);
 }
 
 } // namespace
