@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QResource>
 #include <QTextDocument>
@@ -510,6 +511,93 @@ TEST_F(ReportPages, TheLogoIsLeftOutWhenItCannotBeRead) {
                                        [](const RptItem* item) { return item->kind == RptItem::Kind::Picture; });
         EXPECT_EQ(drawn, c.drawn);
         EXPECT_THAT(PageText(document, 0), HasSubstr("Ms Ada Fenwick"));
+    }
+}
+
+// A template of our own: data bands of one row, one after the other, each holding the memos given.
+struct OwnBands : CoreFixture {
+    static RptObject Memo(const std::string& text, double top, double height, bool grows) {
+        RptObject memo;
+        memo.text = text;
+        memo.left = 5;
+        memo.top = top;
+        memo.width = 60;
+        memo.height = height;
+        memo.grows = grows;
+        return memo;
+    }
+
+    RptDocument Lay(const std::vector<std::pair<double, std::vector<RptObject>>>& bands) {
+        RptTemplate report;
+        report.pages.emplace_back();
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            RptBand band;
+            band.name = "Band" + std::to_string(b + 1);
+            band.dataSet = "frxDiagDataSet"; // one row
+            band.height = bands[b].first;
+            band.objects = bands[b].second;
+            report.pages.front().bands.push_back(std::move(band));
+        }
+        return RPT_Layout(report, sets);
+    }
+
+    static const RptItem& ItemOf(const RptDocument& document, const std::string& band) {
+        for (const RptItem& item : document.pages.at(0))
+            if (item.band == band)
+                return item;
+        throw std::runtime_error("no item in " + band);
+    }
+
+    TReportDataSets sets;
+};
+
+// A band whose memo grows grows with it, and keeps below the grown memo the space designed below the memo: the
+// next band starts that far under the memo's last line, whether it holds one line or several.
+TEST_F(OwnBands, ABandGrowsWithItsMemoAndKeepsTheSpaceDesignedBelowIt) {
+    // The memo at 2 mm, 2 mm high (less than a line), in a band of 12 mm: 8 mm designed below it.
+    const double top = 2, height = 2, band = 12, below = band - top - height;
+    for (const char* text : {"One line", "First line\rSecond line\rThird line\rFourth line\rFifth line"}) {
+        SCOPED_TRACE(text);
+        const RptDocument document = Lay({{band, {Memo(text, top, height, true)}}, {5, {Memo("Next", 0, 5, false)}}});
+        ASSERT_EQ(document.pages.size(), 1u);
+        const RptItem& memo = ItemOf(document, "Band1");
+        const RptItem& next = ItemOf(document, "Band2");
+        EXPECT_GT(memo.rect.height(), height); // it did grow
+        EXPECT_DOUBLE_EQ(memo.rect.height(), memo.textHeight);
+        EXPECT_DOUBLE_EQ(memo.rect.top(), RPT_Margin + top);
+        EXPECT_NEAR(next.rect.top() - memo.rect.bottom(), below, 1e-9);
+    }
+}
+
+// A text up to 1 mm taller than its box is drawn whole, its descenders below the box's bottom; one taller than
+// that (a text cut to a page) is drawn only inside its box.
+TEST_F(OwnBands, ALineALittleTallerThanItsBoxIsDrawnWhole) {
+    const std::string text = "gjpqy gjpqy";
+    const double line = ItemOf(Lay({{20, {Memo(text, 0, 0, true)}}}), "Band1").textHeight;
+    ASSERT_GT(line, 3.0);
+    const double dotsPerMm = 10;
+    const struct {
+        double shortBy; // mm the box is shorter than the line
+        bool inkBelow;
+    } cases[] = {{0.9, true}, {1.5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shortBy);
+        const RptDocument document = Lay({{20, {Memo(text, 0, line - c.shortBy, false)}}});
+        const RptItem& item = ItemOf(document, "Band1");
+        ASSERT_EQ(PlainText(item.html), text); // not shortened
+        QImage image(static_cast<int>(80 * dotsPerMm), static_cast<int>(40 * dotsPerMm), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            RPT_DrawPage(document.pages[0], painter, dotsPerMm);
+        }
+        // Dark pixels in the rows below the box, a pixel clear of its edge, down to the line's bottom.
+        int ink = 0;
+        for (int y = static_cast<int>(std::ceil(item.rect.bottom() * dotsPerMm)) + 1;
+             y < static_cast<int>((item.rect.top() + line) * dotsPerMm); ++y)
+            for (int x = static_cast<int>(item.rect.left() * dotsPerMm); x < item.rect.right() * dotsPerMm; ++x)
+                ink += qGray(image.pixel(x, y)) < 128;
+        EXPECT_EQ(ink > 0, c.inkBelow) << ink << " dark pixels below the box";
     }
 }
 
