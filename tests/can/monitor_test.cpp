@@ -189,6 +189,50 @@ TEST_F(CanOnAdapter, AFullRingOffTheGuiThreadStopsMonitoringOnceAndKeepsWhatItHe
     });
 }
 
+// Painting costs more than taking frames: what came in waits in the store until 100 ms have passed since the last
+// repaint, then the views take it.
+TEST_F(CanOnAdapter, TheViewsTakeNewFramesAtMostEveryHundredMilliseconds) {
+    for (const int view : {0, 1}) {
+        InAnalyserMonitoring(view, [&](TFCANalyser& window) {
+            adapter.Send("7E8 1 01\r");
+            ASSERT_TRUE(RunUntil([&] { return Rows(window) == 1; }));
+            // That tick repainted; the next frame comes at once and waits out the interval.
+            adapter.Send("7E0 1 02\r");
+            RunTicks(9);
+            EXPECT_EQ(Rows(window), 1) << view;
+            RunTicks(1);
+            ASSERT_EQ(Rows(window), 2) << view;
+            EXPECT_EQ(Row(window, 1)[1], "7E0");
+            EXPECT_EQ(Row(window, 1)[3], "02");
+        });
+    }
+}
+
+// Nobody sees a minimised window: nothing is added to its views until it is restored, then all that came meanwhile.
+TEST_F(CanOnAdapter, NothingIsAddedToTheViewsWhileTheWindowIsMinimised) {
+    for (const int view : {0, 1}) {
+        InAnalyserMonitoring(view, [&](TFCANalyser& window) {
+            adapter.Send("7E8 1 01\r");
+            RunTicks(RepaintTicks);
+            ASSERT_EQ(Rows(window), 1);
+
+            window.showMinimized();
+            adapter.Send("7E0 1 02\r");
+            RunTicks(RepaintTicks);
+            adapter.Send("7DF 1 03\r");
+            RunTicks(RepaintTicks);
+            EXPECT_EQ(Rows(window), 1) << view;
+
+            window.showNormal();
+            ASSERT_EQ(Rows(window), 3) << view;
+            EXPECT_EQ(Row(window, 0)[1], "7E8");
+            EXPECT_EQ(Row(window, 1)[1], "7E0");
+            EXPECT_EQ(Row(window, 2)[1], "7DF");
+            EXPECT_EQ(Row(window, 2)[3], "03");
+        });
+    }
+}
+
 // Restored from minimised, the window is as the user left it: the frames listed, the page, the filters untouched.
 TEST_F(CanOnAdapter, RestoringTheMinimisedWindowKeepsTheFramesAndThePage) {
     for (const int view : {0, 1}) {

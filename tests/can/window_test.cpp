@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -33,6 +34,23 @@ StringList Listed(TFCANalyser& window) {
     for (int i = 0; i < window.LBFilterList->count(); ++i)
         items.push_back(window.LBFilterList->item(i)->text().toStdString());
     return items;
+}
+
+// Frame `i` of a numbered run: its two data bytes count.
+std::string CountedFrame(int i) {
+    const std::string counter = HEX_FromU32(static_cast<std::uint32_t>(i), 4);
+    return "7E8 2 " + counter.substr(0, 2) + " " + counter.substr(2);
+}
+
+// Frames 0 to `frames` - 1, in bursts taken off the port as they come.
+void SendCountedFrames(SerialAdapter& adapter, int frames) {
+    for (int first = 0; first < frames; first += 240) {
+        std::string burst;
+        for (int i = first; i < std::min(first + 240, frames); ++i)
+            burst += CountedFrame(i) + "\r";
+        adapter.Send(burst);
+        OBD_LinkPoll();
+    }
 }
 
 void Add(TFCANalyser& window, const std::string& id) {
@@ -260,17 +278,7 @@ TEST_F(CanOnAdapter, ALongListIsSavedWholeAndInOrder) {
         window.BCANStart->click();
         ASSERT_TRUE(UntilMonitoring());
         constexpr int Frames = 4800;
-        const auto line = [](int i) {
-            const std::string counter = HEX_FromU32(static_cast<std::uint32_t>(i), 4);
-            return "7E8 2 " + counter.substr(0, 2) + " " + counter.substr(2);
-        };
-        for (int first = 0; first < Frames; first += 240) {
-            std::string burst;
-            for (int i = first; i < first + 240; ++i)
-                burst += line(i) + "\r";
-            adapter.Send(burst);
-            OBD_LinkPoll();
-        }
+        SendCountedFrames(adapter, Frames);
         RunTicks(RepaintTicks);
         ASSERT_EQ(Rows(window), Frames);
         dialogs.filesToChoose = {PathOf("long.txt")};
@@ -278,7 +286,34 @@ TEST_F(CanOnAdapter, ALongListIsSavedWholeAndInOrder) {
         const StringList lines = ReadLines(PathOf("long.txt"));
         ASSERT_EQ(lines.size(), std::size_t{Frames});
         for (int i = 0; i < Frames; ++i)
-            ASSERT_EQ(lines[static_cast<std::size_t>(i)], line(i) + "       ") << i;
+            ASSERT_EQ(lines[static_cast<std::size_t>(i)], CountedFrame(i) + "       ") << i;
+    });
+}
+
+// The save runs the event loop between its pieces of 2000 rows; a list cleared meanwhile ends it, and the file keeps
+// the pieces written before.
+TEST_F(CanOnAdapter, ClearingTheListDuringASaveEndsTheSave) {
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        window.BCANStart->click();
+        ASSERT_TRUE(UntilMonitoring());
+        SendCountedFrames(adapter, 4800);
+        RunTicks(RepaintTicks);
+        ASSERT_EQ(Rows(window), 4800);
+        dialogs.filesToChoose = {PathOf("cleared.txt")};
+        QTimer::singleShot(0, &window, [&window] { window.SBClear->click(); });
+        window.SaveNoTimeClick();
+
+        const StringList lines = ReadLines(PathOf("cleared.txt"));
+        ASSERT_EQ(lines.size(), 2000u);
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(lines[static_cast<std::size_t>(i)], CountedFrame(i) + "       ") << i;
+        EXPECT_EQ(Rows(window), 0);
+        EXPECT_EQ(CAN_State(), 9);
+        adapter.Send("7E8 2 41 0E\r");
+        RunTicks(RepaintTicks);
+        ASSERT_EQ(Rows(window), 1);
+        EXPECT_EQ(Row(window, 0)[4], "0E");
     });
 }
 
