@@ -113,7 +113,7 @@ TEST_F(RenaultKLineCar, IsFoundReadClearedAndShowsItsOwnRows) {
     RunTicks(3);
     EXPECT_EQ(Column(0), (StringList{"M-01-0", "M-02-0", "M-03-0", "M-04-0", "M-05-0", "M-06-0", "M-07-0", "M-08-0",
                                      "M-09-0", "M-0A-0", "M-50-0", "M-50-1", "M-50-2", "M-50-3"}));
-    EXPECT_EQ(Column(1)[8], "Uptsream O2 sensor voltage");
+    EXPECT_EQ(Column(1)[8], "Upstream O2 sensor voltage");
     EXPECT_EQ(Column(3)[1], "mbar");
     adapter.commands.clear();
     Click("BBReadMode1");

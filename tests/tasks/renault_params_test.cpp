@@ -219,10 +219,10 @@ TEST_F(RenaultParams, TheRowsAreTheCataloguedData) {
     EXPECT_EQ(PARAM_RequestService(CurrentData, First), 0x22);
     EXPECT_EQ(PARAM_RequestHeader(CurrentData, First), 0u) << "the selected unit";
     EXPECT_EQ(PARAM_DataLength(CurrentData, Item("M-24-0")), 3);
-    EXPECT_EQ(TR_GetText(PARAM_TextId(CurrentData, Item("M-19-0"))), "Sensor 1 feed volatge");
-    EXPECT_EQ(TR_GetText(PARAM_TextId(CurrentData, Item("M-27-0"))), "Air intlet flap relative position");
-    EXPECT_EQ(TR_GetText(PARAM_TextId(CurrentData, Item("M-37-0"))), "EGR function pregrammed");
-    EXPECT_EQ(TR_GetText(PARAM_TextId(CurrentData, Item("M-41-0"))), "Air conditionning authorization");
+    EXPECT_EQ(TR_GetText(PARAM_TextId(CurrentData, Item("M-19-0"))), "Sensor 1 feed voltage");
+    EXPECT_EQ(TR_GetText(PARAM_TextId(CurrentData, Item("M-27-0"))), "Air inlet flap relative position");
+    EXPECT_EQ(TR_GetText(PARAM_TextId(CurrentData, Item("M-37-0"))), "EGR function programmed");
+    EXPECT_EQ(TR_GetText(PARAM_TextId(CurrentData, Item("M-41-0"))), "Air conditioning authorization");
     std::set<std::string> keys;
     for (const ParamDef& row : OEM_RenaultCanParams)
         keys.insert(row.key.data());
@@ -235,7 +235,7 @@ TEST_F(RenaultParams, TheRowsAreTheCataloguedData) {
     EXPECT_FALSE(PARAM_IsAvailable(First + 1, 0x7E8, CurrentData));
 
     UseKLine();
-    EXPECT_EQ(TR_GetText(PARAM_TextId(CurrentData, Item("M-09-0"))), "Uptsream O2 sensor voltage");
+    EXPECT_EQ(TR_GetText(PARAM_TextId(CurrentData, Item("M-09-0"))), "Upstream O2 sensor voltage");
     EXPECT_EQ(PARAM_RequestHeader(CurrentData, First), 0x7Au);
     EXPECT_EQ(PARAM_RequestService(CurrentData, First), 0x21);
     EXPECT_EQ(PARAM_RequestPid(CurrentData, Item("M-60-4")), std::vector<std::uint8_t>{0xAA});

@@ -12,6 +12,8 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
+#include <regex>
 #include <set>
 
 namespace {
@@ -275,6 +277,86 @@ TEST_F(DtcDescriptions, DataFilesAreCompleteAndBuiltIn) {
             EXPECT_EQ(DTC_Unscramble(built.Entry(*row)), text) << code;
             if (file.column != EN && file.group == 0 && english.contains(code)) {
                 EXPECT_TRUE(english.at(code) != text || OnlySharedTerms(text)) << code << " is the English text";
+            }
+        }
+    }
+}
+
+// How a row words an open circuit. "circuit/open" (faulty or open) sends a mechanic after a short as well as a broken
+// wire, "circuit open" after the broken wire alone; a translation that words it otherwise than its English row sends
+// him the wrong way.
+enum class OpenWording { FaultOrOpen, OpenOnly, Neither };
+
+std::ostream& operator<<(std::ostream& out, OpenWording wording) {
+    return out << (wording == OpenWording::FaultOrOpen ? "fault or open"
+                   : wording == OpenWording::OpenOnly  ? "open only"
+                                                       : "neither");
+}
+
+// Each language's wording, by column.
+const struct {
+    const char* faultOrOpen; // the language's "circuit/open", as resources/dtc/README.md gives it
+    const char* open;        // its words for an open or interrupted circuit, bus or dosing
+    const char* notACircuit; // the same words where they say something else (a part stuck open, a relay switched off)
+} OpenWords[] = {
+    {"défectueux/ouvert", R"(\bouverte?\b|interruption)", "bloquée? (en position )?ouverte?|position ouverte"},
+    {"circuit/open", R"(\bopen\b|\binterruption\b)", "stuck open"},
+    {"fel/avbrott", "avbrott", ""},
+    {"fejl/afbrydelse", "afbrydelse|afbrudt", "(relæ|tilførsel) afbrudt"},
+    {"storing/onderbroken", "onderbroken", ""},
+    {"feil/brudd", "brudd|avbrutt", ""},
+    {"guasto/interruzione", R"(interruzione|\bapert[oa]\b)", "bloccat[oa] apert[oa]"},
+    {"defectuoso/abierto", R"(\babiert[oa]\b|interrupción)", "bloquead[oa] abiert[oa]|posición abierta"},
+    {"Fehlfunktion/Unterbrechung", "unterbrochen|Unterbrechung", ""},
+    {"vika/katkos", "katkos|keskeyty", ""},
+};
+
+OpenWording WordingOf(std::size_t column, std::string text) {
+    struct Compiled {
+        std::regex open;
+        std::optional<std::regex> notACircuit;
+    };
+    static const std::vector<Compiled> compiled = [] {
+        std::vector<Compiled> patterns;
+        for (const auto& words : OpenWords) {
+            patterns.push_back({std::regex(words.open), std::nullopt});
+            if (*words.notACircuit)
+                patterns.back().notACircuit.emplace(words.notACircuit);
+        }
+        return patterns;
+    }();
+    if (text.find(OpenWords[column].faultOrOpen) != std::string::npos)
+        return OpenWording::FaultOrOpen;
+    const Compiled& patterns = compiled.at(column);
+    if (patterns.notACircuit)
+        text = std::regex_replace(text, *patterns.notACircuit, "");
+    return std::regex_search(text, patterns.open) ? OpenWording::OpenOnly : OpenWording::Neither;
+}
+
+TEST_F(DtcDescriptions, TranslationsWordAnOpenCircuitAsTheEnglishRowDoes) {
+    const std::vector<DataFile> files = ReadDataFiles();
+    std::map<std::size_t, const DataFile*> english; // by make group
+    for (const DataFile& file : files) {
+        if (file.column == EN)
+            english[file.group] = &file;
+    }
+    ASSERT_TRUE(english.contains(0));
+    std::set<OpenWording> englishWordings;
+    for (const auto& [code, text] : english.at(0)->rows)
+        englishWordings.insert(WordingOf(EN, text));
+    ASSERT_EQ(englishWordings.size(), 3u)
+        << "the English table no longer holds every wording: the check checks nothing";
+
+    for (const DataFile& file : files) {
+        if (file.column == EN || !english.contains(file.group))
+            continue;
+        SCOPED_TRACE(testing::Message() << "group " << file.group << " column " << file.column);
+        const std::map<std::string, std::string>& reference = english.at(file.group)->rows;
+        for (const auto& [code, text] : file.rows) {
+            const auto row = reference.find(code);
+            if (row != reference.end()) {
+                EXPECT_EQ(WordingOf(file.column, text), WordingOf(EN, row->second))
+                    << code << ": \"" << text << "\" beside \"" << row->second << '"';
             }
         }
     }
