@@ -448,8 +448,9 @@ TEST_F(CanOnKwp, ARefusedBusIsNamed) {
         RunTicks(2);
         ASSERT_TRUE(UntilIdle());
         EXPECT_EQ(TakeCommands(), StringList{"ATSP7"});
-        EXPECT_THAT(dialogs.Texts(), ElementsAre("You have to be connected in CAN bus protocol in order to use this function.",
-                                                 "Warning! Failed to select the CAN bus protocol!\n\"ATSP7\""));
+        EXPECT_THAT(dialogs.Texts(),
+                    ElementsAre("You have to be connected in CAN bus protocol in order to use this function.",
+                                "Warning! Failed to select the CAN bus protocol!\n\"ATSP7\""));
         EXPECT_EQ(window.BCANStart->text(), "Start");
     });
 }

@@ -442,8 +442,8 @@ TEST_F(SixOnCan, TheResultCountsTheSamplesOfTheRecordFile) {
         ASSERT_GE(samples, 6u);
         EXPECT_EQ(CHT_MeasureCount(), samples);
         EXPECT_THAT(duration, testing::EndsWith("  (" + std::to_string(samples) + " measure(s))"));
-        EXPECT_EQ(duration, UTL_FormatFloat("0.00", CHT_ElapsedSeconds()) + " sec  (" + std::to_string(samples) +
-                                " measure(s))");
+        EXPECT_EQ(duration,
+                  UTL_FormatFloat("0.00", CHT_ElapsedSeconds()) + " sec  (" + std::to_string(samples) + " measure(s))");
     }
     dialogs.onForm.erase("FChartInfo");
 }

@@ -265,7 +265,7 @@ TEST_F(Scripted, OnBoardMonitorsOnCanKeepARefusedLastMonitorsRow) {
     const std::vector<StringList> rows = Rows(form->LVOBDMID);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0][0], "O-01");
-    EXPECT_EQ(rows[2], StringList(8, ""));                                 // the separator between the two
+    EXPECT_EQ(rows[2], StringList(8, "")); // the separator between the two
     EXPECT_EQ(rows[3], (StringList{"O-12", "-", TR_GetText(PARAM_TextId(MonitorId, 0x12)), TR_GetText(NRC_TextId(0x12)),
                                    "-", "-", "", "-"})); // monitor 12's refusal
     EXPECT_THAT(dialogs.messages, IsEmpty());

@@ -74,9 +74,8 @@ struct ReadFailures : AppFixture {
         int quiet = 0;
         ASSERT_TRUE(RunUntil(
             [&] {
-                quiet = adapter.commands.size() == asked && OBD_TransportState() == TransportState::Idle
-                            ? quiet + 1
-                            : 0;
+                quiet =
+                    adapter.commands.size() == asked && OBD_TransportState() == TransportState::Idle ? quiet + 1 : 0;
                 asked = adapter.commands.size();
                 return quiet > 100;
             },
@@ -101,10 +100,14 @@ TEST_F(ReadFailures, EveryFailedRequestIsNamedInItsRowWithTheReasonAndNoneLooksL
     };
     const Failure failures[] = {
         {"silence", [](const std::string&) { return std::optional<std::string>(""); }, {Timeout}, "No response"},
-        {"a refusal", [](const std::string& request) { return CanReply("7F" + request.substr(0, 2) + "12") + "\r\r>"; },
-         {}, refusal},
-        {"error words only", [](const std::string&) { return std::optional<std::string>("BUS BUSY\r\r>"); },
-         {busBusy, Timeout}, "No response"},
+        {"a refusal",
+         [](const std::string& request) { return CanReply("7F" + request.substr(0, 2) + "12") + "\r\r>"; },
+         {},
+         refusal},
+        {"error words only",
+         [](const std::string&) { return std::optional<std::string>("BUS BUSY\r\r>"); },
+         {busBusy, Timeout},
+         "No response"},
         {"another unit's reply",
          [](const std::string& request) {
              const std::string positive = request == "0902"   ? "490201" + std::string(34, '4')
@@ -112,7 +115,8 @@ TEST_F(ReadFailures, EveryFailedRequestIsNamedInItsRowWithTheReasonAndNoneLooksL
                                                               : "4501010A";
              return std::optional<std::string>(FromAnotherUnit(CanReply(positive)) + "\r\r>");
          },
-         {Timeout}, "No response"},
+         {Timeout},
+         "No response"},
     };
     struct Reading {
         const char* button;
@@ -172,11 +176,10 @@ TEST_F(ReadFailures, AnOxygenSensorTestThatFailsSaysSoInItsOwnRow) {
     Read(TAB_O2Sensor, "BBReadMode5");
     EXPECT_EQ(adapter.commands, (StringList{"050101", "050201"}));
     EXPECT_THAT(dialogs.Texts(), IsEmpty());
-    EXPECT_EQ(Rows(form->LVO2Sensors),
-              (std::vector<StringList>{{"O-01", name1, "-", "", "", unit1, ""},
-                                       {"O-02", name2, PARAM_FormatText(O2TestId, 2, "20"),
-                                        PARAM_FormatText(O2TestId, 2, "10"), PARAM_FormatText(O2TestId, 2, "30"),
-                                        unit2, "Yes"}}));
+    EXPECT_EQ(Rows(form->LVO2Sensors), (std::vector<StringList>{{"O-01", name1, "-", "", "", unit1, ""},
+                                                                {"O-02", name2, PARAM_FormatText(O2TestId, 2, "20"),
+                                                                 PARAM_FormatText(O2TestId, 2, "10"),
+                                                                 PARAM_FormatText(O2TestId, 2, "30"), unit2, "Yes"}}));
 
     // Unanswered: "No response" in its row, the box, and the read ends there.
     adapter.script = [](const std::string& command) -> std::optional<std::string> {

@@ -288,8 +288,8 @@ TEST_F(InfoOnCan, ATimeOutIsReportedOncePerRead) {
         progressBehind.push_back(ReadingWindowShown());
         static_cast<TFDialog&>(box).BClose->click();
     };
-    const StringList unanswered{OBD_ProtocolNameOf(6), "EOBD", "No response", "No response", "No response",
-                                "No response"};
+    const StringList unanswered{OBD_ProtocolNameOf(6), "EOBD",        "No response",
+                                "No response",         "No response", "No response"};
     for (int read = 0; read < 2; ++read) {
         SCOPED_TRACE(read);
         dialogs.messages.clear();
