@@ -11,6 +11,7 @@
 #include "core/state_machine.h"
 #include "core/timers.h"
 #include "core/translation.h"
+#include "link/elm_commands.h"
 #include "link/obd_link.h"
 
 #include <thread>
@@ -57,13 +58,41 @@ struct Task {
     std::uint64_t countAtLastRate = 0;
     std::uint32_t errorCount = 0;
     std::uint8_t displayMode = 1;
+    std::string setupLine; // the set-up command that is out, as sent
     SlotFifo fifo;
     std::array<CAN_FrameRecord, CAN_FifoSize> records{};
     std::thread::id guiThread; // where the tick drains the ring
 } task;
 
-SM_Result Stopped() {
+// The line that a set-up command sends, without its carriage return.
+void NoteSetupLine(ElmCommand command, std::string_view argument = {}) {
+    std::string line = ELM_CommandLine(ELM_CommandEntry(command), argument).value_or(std::string());
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    task.setupLine = std::move(line);
+}
+
+// What could not be set up, by the state whose command the adapter refused or left unanswered.
+std::string SetupFailureText(std::uint8_t state) {
+    switch (state) {
+    case S4CafOff:
+        return TR_GetText(630); // "Warning! Failed to configure CAN bus autoformating!"
+    case S5DlcOn:
+        return TR_GetText(631); // "Warning! Failed to configure CAN bus DLC display!"
+    case S6SendFilter:
+        return TR_GetText(633); // "Warning! Failed to configure CAN bus receipt filter!"
+    case S7SendMask:
+        return TR_GetText(632); // "Warning! Failed to configure CAN bus receipt mask!"
+    default:
+        return "Warning! Failed to select the CAN bus protocol!";
+    }
+}
+
+// A set-up command that failed ends the start: nothing more is sent, and the user learns which command it was.
+SM_Result SetupFailed(std::uint8_t state) {
     CAN_SetRunState(0);
+    DLG_DisplayMsg(TR_GetText(610), SetupFailureText(state) + "\r\n\"" + task.setupLine + "\"", DlgStyle::Warning,
+                   DlgParent::CanAnalyser); // "CAN bus analyser"
     return SM_Done;
 }
 
@@ -91,24 +120,28 @@ SM_Result AskBus() {
     return SM_Stay;
 }
 
-SM_Result SendProtocol() {
-    OBD_SendCmdWithArg(CMD_ATSP, std::string(1, static_cast<char>('0' + task.chosenProtocol)));
+SM_Result SendWithArg(ElmCommand command, const std::string& argument) {
+    NoteSetupLine(command, argument);
+    OBD_SendCmdWithArg(command, argument);
     return SM_Stay;
 }
 
+SM_Result SendProtocol() {
+    return SendWithArg(CMD_ATSP, std::string(1, static_cast<char>('0' + task.chosenProtocol)));
+}
+
 SM_Result Send(ElmCommand command) {
+    NoteSetupLine(command);
     OBD_SendCmd(command);
     return SM_Stay;
 }
 
 SM_Result SendHwFilter() {
-    OBD_SendCmdWithArg(CAN_Is29Bit() ? CMD_ATCF29 : CMD_ATCF11, CAN_HwDigits(CAN_HwFilter()));
-    return SM_Stay;
+    return SendWithArg(CAN_Is29Bit() ? CMD_ATCF29 : CMD_ATCF11, CAN_HwDigits(CAN_HwFilter()));
 }
 
 SM_Result SendHwMask() {
-    OBD_SendCmdWithArg(CAN_Is29Bit() ? CMD_ATCM29 : CMD_ATCM11, CAN_HwDigits(CAN_HwMask()));
-    return SM_Stay;
+    return SendWithArg(CAN_Is29Bit() ? CMD_ATCM29 : CMD_ATCM11, CAN_HwDigits(CAN_HwMask()));
 }
 
 // Everything is reset before "ATMA" goes out: the adapter may send its first frames at once.
@@ -160,9 +193,12 @@ SM_Result ShowHwMaskDone() {
     return SM_Done;
 }
 
-// A set-up command: on to `next` after its reply, back to idle and stopped after a failure.
+// A set-up command: on to `next` after its reply, back to idle and stopped after a failure, which is shown.
 SM_State SetupState(std::uint8_t number, SM_Action send, std::uint8_t next) {
-    return {number, {{SM_Entry, std::move(send)}, {EV_Reply, SM_ActionDone, next}, {EV_Failure, Stopped, S1Idle}}};
+    return {number,
+            {{SM_Entry, std::move(send)},
+             {EV_Reply, SM_ActionDone, next},
+             {EV_Failure, [number] { return SetupFailed(number); }, S1Idle}}};
 }
 
 // A step of the stop sequence, which goes on whatever the adapter answers.

@@ -277,6 +277,15 @@ void CountSample(const std::vector<std::pair<std::uint8_t, std::string>>& answer
 
 // The actions.
 
+// A run that the closing window has already ended (its stop event still queued) takes no more samples: the result
+// window has shown its figures, and the record file is closed.
+bool EndedByClose() {
+    if (task.runState != ChtRunState::Stopped)
+        return false;
+    task.requestOut = false;
+    return true;
+}
+
 SM_Result ListPids() {
     if (CHT_ChooserCount(0) > 0)
         return SM_Done;
@@ -371,12 +380,14 @@ SM_Result StartRun() {
 }
 
 SM_Result RequestTrigger() {
-    if (task.startTrigger.on)
+    if (task.startTrigger.on && task.runState != ChtRunState::Stopped)
         RequestParameter(Index(task.startTrigger.parameter));
     return SM_Done;
 }
 
 SM_Result TriggerWaitTick() {
+    if (task.runState == ChtRunState::Stopped) // by the closing window, the stop still queued
+        return SM_Stay;
     ResetCycle();
     if (task.startTrigger.on)
         return SM_Stay;
@@ -385,6 +396,8 @@ SM_Result TriggerWaitTick() {
 }
 
 SM_Result OnTriggerReply() {
+    if (EndedByClose())
+        return SM_Stay;
     task.requestOut = false;
     const std::uint32_t p = Index(task.startTrigger.parameter);
     const auto reply = PositiveReply(PARAM_RequestService(CurrentData, p));
@@ -435,6 +448,8 @@ SM_Result RequestAllSlots() {
 // combined request that has never been answered in this run is first tried as a single request, without a beep: when
 // that one is answered the run goes on one PID at a time.
 SM_Result OnRequestFailed() {
+    if (EndedByClose())
+        return SM_Stay;
     task.requestOut = false;
     if (std::exchange(task.probing, false)) {
         // The single request failed too: the combined request stays the choice, and the next try asks another slot.
@@ -458,12 +473,16 @@ SM_Result OnRequestFailed() {
 // During the trigger wait a failure only beeps: the trigger parameter is asked for again on the next tick. Sending
 // an acquisition request here would have its reply taken for the trigger's.
 SM_Result OnTriggerRequestFailed() {
+    if (EndedByClose())
+        return SM_Stay;
     task.requestOut = false;
     SYS_PlayBeep(false);
     return SM_Done;
 }
 
 SM_Result OnSlotReply() {
+    if (EndedByClose())
+        return SM_Stay;
     task.requestOut = false;
     const std::uint8_t slot = task.cursor;
     const std::uint32_t index = Index(task.slots[slot]);
@@ -511,6 +530,8 @@ std::vector<std::pair<std::uint8_t, std::string>> TakeCombinedData(std::string_v
 }
 
 SM_Result OnAllSlotsReply() {
+    if (EndedByClose())
+        return SM_Stay;
     task.requestOut = false;
     const auto reply = PositiveReply(1);
     if (!reply)
@@ -897,6 +918,13 @@ ChtSlotStats CHT_GetSlotStats(std::uint8_t slot) {
 
 void CHT_OnChartClose() {
     EVQ_Post(EV_ChartStop);
+    // The result window below is shown before the stop reaches the machine, while the scheduler runs on under it:
+    // the run ends here, so that no reply taken meanwhile adds a sample to the file that the window does not count.
+    const std::uint8_t state = SM_GetState(task.context);
+    if (state >= TriggerWait && state <= Paused)
+        StopRun();
+    else if (state == SignalRun || state == SignalPaused)
+        StopSignalRun();
     if (task.resultPending)
         CHT_ShowResultWindowModal();
     task.resultPending = false;
@@ -971,11 +999,12 @@ void CHT_AddSample(std::uint32_t slot, float frameTime, float value, std::uint8_
         task.firstSignalSample = false;
     }
     const float x = frameTime - task.frameTimeOffset;
+    // A sample for no way is neither recorded nor counted.
+    if (slot >= CHT_SlotCount)
+        return;
     ++task.sampleCount;
     ShowCycleTime(task.lastSample - task.previousSample, t / task.sampleCount);
     ShowElapsed(t);
-    if (slot >= CHT_SlotCount)
-        return;
     task.undrawn = true;
     const auto way = static_cast<std::uint8_t>(slot);
     CHT_PostSample(way, x, value);

@@ -1,6 +1,5 @@
 #include "tasks/o2_test_task.h"
 
-#include "core/dialogs.h"
 #include "core/hex_utils.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
@@ -51,10 +50,6 @@ bool IsSensorTid(unsigned tid) {
            PARAM_KindByPid(PARAM_StandardTable, O2TestId, static_cast<std::uint8_t>(tid)) != PARAM_KindStatus;
 }
 
-void Warn(std::int32_t caption, std::int32_t text) {
-    DLG_DisplayMsg(TR_GetText(caption), TR_GetText(text), DlgStyle::Warning, DlgParent::Main);
-}
-
 std::string Verdict(bool within) {
     return TR_GetText(within ? 3 : 4); // "Yes", "No"
 }
@@ -82,12 +77,12 @@ SM_Result O2T_FillChoice() {
 // Start
 
 SM_Result O2T_ShowNotConnected() {
-    Warn(177, 165); // "Warning", "Interface not connected"
+    READ_Warn(177, 165); // "Warning", "Interface not connected"
     return SM_Done;
 }
 
 SM_Result O2T_AskSensor() {
-    Warn(177, 206); // "Please select one O2 sensor or enter its number!"
+    READ_Warn(177, 206); // "Please select one O2 sensor or enter its number!"
     return SM_Done;
 }
 
@@ -138,10 +133,10 @@ SM_Result O2T_Start() {
         return NoSensor;
     switch (O2T_CheckSupport()) {
     case Support::Nothing:
-        Warn(168, 170); // "Vehicle restriction", "No PID supported by the calculator"
+        READ_Warn(168, 170); // "Vehicle restriction", "No PID supported by the calculator"
         return Refused;
     case Support::ServiceMissing:
-        Warn(168, 169); // "Vehicle restriction", "This mode is not supported by the calculator"
+        READ_Warn(168, 169); // "Vehicle restriction", "This mode is not supported by the calculator"
         return Refused;
     case Support::Some:
         break;
@@ -178,6 +173,10 @@ SM_Result O2T_OnTid() {
         return SM_Stay;
     }
     const std::uint8_t row = task.row++;
+    if (response.service == OBD_NegativeReply) {
+        SCR_O2SetCell(2, row, READ_RefusalText(response));
+        return SM_Done;
+    }
     if (response.service != 0x05 + OBD_PositiveReply) {
         SCR_O2SetCell(2, row, TR_GetText(693)); // "-"
         return SM_Done;
@@ -194,8 +193,10 @@ SM_Result O2T_OnTid() {
     return SM_Done;
 }
 
-SM_Result O2T_ShowTimeout() {
-    Warn(177, 171); // "Warning", "Reading failed! Interface timeout!"
+// The row of the test id that went unanswered says so; the rows after it were not read.
+SM_Result O2T_OnTidFailed() {
+    SCR_O2SetCell(2, task.row, TR_GetText(9)); // "No response"
+    READ_ShowTimeout();
     return SM_Done;
 }
 
@@ -235,11 +236,31 @@ void O2T_ShowMonitorRecord(std::string_view record, std::uint8_t row) {
                   Verdict(WithinLimits(uas, HEX_ToU16(record, 4), HEX_ToU16(record, 8), HEX_ToU16(record, 12))));
 }
 
+// A monitor that was refused or left unanswered gets a row that names it and says why: without it the list would
+// stand empty, as for a sensor without tests.
+void ShowMonitorUnread(const std::string& reason) {
+    SCR_O2AddRow();
+    const std::uint8_t row = task.row++;
+    SCR_O2SetCell(0, row, PARAM_Key(MonitorId, task.monitorId));
+    SCR_O2SetCell(1, row, TR_GetText(PARAM_TextId(MonitorId, task.monitorId)));
+    SCR_O2SetCell(2, row, reason);
+}
+
+SM_Result O2T_OnMidFailed() {
+    ShowMonitorUnread(TR_GetText(9)); // "No response"
+    READ_ShowTimeout();
+    return SM_Done;
+}
+
 SM_Result O2T_OnMid() {
     EcuResponse response;
     if (!OBD_GetResponseFrom(Header(), response)) {
         OBD_PostLinkEvent(EV_Failure);
         return SM_Stay;
+    }
+    if (response.service == OBD_NegativeReply) {
+        ShowMonitorUnread(READ_RefusalText(response));
+        return SM_Done;
     }
     if (response.service != 0x06 + OBD_PositiveReply || !OBD_IsCan())
         return SM_Done;
@@ -263,11 +284,11 @@ const SM_Table Table{
     {NextTid, {{NoTidLeft, SM_ActionDone, MonitorCheck}, {SM_Any, O2T_NextTid, TidRequest}}},
     {TidRequest, {{SM_Entry, O2T_RequestTid},
                   {EV_Reply, O2T_OnTid, NextTid},
-                  {EV_Failure, O2T_ShowTimeout, Idle}}},
+                  {EV_Failure, O2T_OnTidFailed, Idle}}},
     {MonitorCheck, {{ToMonitor, SM_ActionDone, MonitorRequest}, {SM_Any, O2T_CheckMid, Start}}},
     {MonitorRequest, {{SM_Entry, O2T_RequestMid},
                       {EV_Reply, O2T_OnMid, Start},
-                      {EV_Failure, O2T_ShowTimeout, Start}}},
+                      {EV_Failure, O2T_OnMidFailed, Start}}},
 };
 // clang-format on
 

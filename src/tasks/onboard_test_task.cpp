@@ -1,6 +1,5 @@
 #include "tasks/onboard_test_task.h"
 
-#include "core/dialogs.h"
 #include "core/hex_utils.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
@@ -54,10 +53,6 @@ bool IsReadId(unsigned id) {
            PARAM_KindByPid(PARAM_StandardTable, OnBoardTestId, static_cast<std::uint8_t>(id)) != PARAM_KindStatus;
 }
 
-void Warn(std::int32_t caption, std::int32_t text) {
-    DLG_DisplayMsg(TR_GetText(caption), TR_GetText(text), DlgStyle::Warning, DlgParent::Main);
-}
-
 std::string Verdict(bool within) {
     return TR_GetText(within ? 3 : 4); // "Yes", "No"
 }
@@ -82,20 +77,20 @@ SM_Result MID_SetTitles() {
 
 SM_Result MID_Start() {
     if (!OBD_IsConnected()) {
-        Warn(177, 165); // "Warning", "Interface not connected"
+        READ_Warn(177, 165); // "Warning", "Interface not connected"
         return NoLink;
     }
     if (READ_RefuseWhileBusy(task.context))
         return Refused;
     if (!ECU_HasFunction(Header(), SupportClass)) {
-        Warn(168, 169); // "Vehicle restriction", "This mode is not supported by the calculator"
+        READ_Warn(168, 169); // "Vehicle restriction", "This mode is not supported by the calculator"
         return Refused;
     }
     bool any = false;
     for (unsigned id = 0; id <= LastId && !any; ++id)
         any = IsTestId(id, PARAM_KindValue);
     if (!any) {
-        Warn(168, 170); // "Vehicle restriction", "No PID supported by the calculator"
+        READ_Warn(168, 170); // "Vehicle restriction", "No PID supported by the calculator"
         return Refused;
     }
     task.id = 0;
@@ -182,11 +177,27 @@ void ShowComponentRecord(std::string_view record) {
     }
 }
 
+// An id that was refused or left unanswered names itself and says why in its value, where a row of "-" alone would
+// say neither, and an empty list would look like a car without tests.
+void ShowUnread(const std::string& reason) {
+    const std::uint16_t row = AppendRow();
+    const ParamClass idClass = OBD_IsCan() ? MonitorId : OnBoardTestId;
+    SCR_MidSetCell(Key, row, PARAM_Key(idClass, task.id));
+    SCR_MidSetCell(Name, row, TR_GetText(PARAM_TextId(idClass, task.id)));
+    SCR_MidSetCell(Value, row, reason);
+    for (const Column column : {Id, Minimum, Maximum, Result})
+        SCR_MidSetCell(column, row, TR_GetText(693)); // "-"
+}
+
 SM_Result MID_OnMid() {
     EcuResponse response;
     if (!OBD_GetResponseFrom(Header(), response)) {
         OBD_PostLinkEvent(EV_Failure);
         return SM_Stay;
+    }
+    if (response.service == OBD_NegativeReply) {
+        ShowUnread(READ_RefusalText(response));
+        return SM_Done;
     }
     if (response.service != Service + OBD_PositiveReply) {
         const std::uint16_t row = AppendRow();
@@ -213,7 +224,8 @@ SM_Result MID_End() {
 }
 
 SM_Result MID_ShowTimeout() {
-    Warn(177, 171); // "Warning", "Reading failed! Interface timeout!"
+    ShowUnread(TR_GetText(9)); // "No response"
+    READ_ShowTimeout();
     return SM_Done;
 }
 

@@ -1,9 +1,11 @@
 #include "tasks/task_reads.h"
 
 #include "core/dialogs.h"
+#include "core/hex_utils.h"
 #include "core/translation.h"
 #include "link/connection.h"
 #include "link/obd_link.h"
+#include "vehicle/dtc_list.h"
 
 #include <algorithm>
 #include <vector>
@@ -34,16 +36,28 @@ bool READ_RefuseWhileBusy(const SM_Context& self) {
     return busy;
 }
 
-void READ_ShowBusy() { // "Warning", "Please wait, reading in progress..."
-    DLG_DisplayMsg(TR_GetText(177), TR_GetText(99), DlgStyle::Warning, DlgParent::Main);
+void READ_Warn(std::int32_t caption, std::int32_t text) {
+    DLG_DisplayMsg(TR_GetText(caption), TR_GetText(text), DlgStyle::Warning, DlgParent::Main);
 }
 
-void READ_ShowTimeout() { // "Warning", "Reading failed! Interface timeout!"
-    DLG_DisplayMsg(TR_GetText(177), TR_GetText(171), DlgStyle::Warning, DlgParent::Main);
+void READ_ShowBusy() {
+    READ_Warn(177, 99); // "Warning", "Please wait, reading in progress..."
 }
 
-void READ_Request(std::uint8_t service, std::uint8_t pid, std::uint8_t frame) {
+void READ_ShowTimeout() {
+    READ_Warn(177, 171); // "Warning", "Reading failed! Interface timeout!"
+}
+
+std::string READ_RefusalText(const EcuResponse& response) {
+    const std::size_t digits = response.data.size();
+    return TR_GetText(digits < 2 ? 693 : NRC_TextId(HEX_ToByte(response.data, digits - 2)));
+}
+
+bool READ_Request(std::uint8_t service, std::uint8_t pid, std::uint8_t frame) {
+    if (OBD_Request(service, pid, frame) == SendResult::Sent)
+        return true;
     // A closed link has posted the failure itself; a second one would be taken by whatever state waits next.
-    if (OBD_Request(service, pid, frame) != SendResult::Sent && OBD_TransportState() != TransportState::Closed)
+    if (OBD_TransportState() != TransportState::Closed)
         OBD_PostLinkEvent(EV_Failure);
+    return false;
 }

@@ -1,6 +1,5 @@
 #include "tasks/vehicle_info_task.h"
 
-#include "core/dialogs.h"
 #include "core/hex_utils.h"
 #include "core/session_log.h"
 #include "core/translation.h"
@@ -22,7 +21,7 @@ namespace {
 using enum ParamClass;
 
 // Results by which the actions choose among their state's rows.
-enum : SM_Result { Refused = 129, NoLink = 131, NoTypeLeft = 132 };
+enum : SM_Result { Refused = 129, NoLink = 131, NoTypeLeft = 132, ReadEnded = 133 };
 
 enum : std::uint8_t { Start, Idle, Progress, Requirements, NextType, ReadType, Ident, IdentItems, Details };
 
@@ -39,6 +38,7 @@ struct Task {
     std::uint16_t nextRow = 0;
     std::uint16_t requirementsRow = 0;
     bool timeoutShown = false; // a silent ECU would otherwise give one box per information type
+    bool notSent = false;      // the request that is out never went: the link was busy or closed
     std::array<std::uint8_t, 255> answered{};
     std::array<std::uint8_t, 255> itemCount{}; // kept from one read to the next
 } task;
@@ -53,10 +53,6 @@ bool HasRequirements() {
 
 bool IsInfoTypeSupported(unsigned type) {
     return type < LastType && ECU_IsPidSupported(Header(), InfoSupportClass, static_cast<std::uint8_t>(type));
-}
-
-void Warn(std::int32_t caption, std::int32_t text) {
-    DLG_DisplayMsg(TR_GetText(caption), TR_GetText(text), DlgStyle::Warning, DlgParent::Main);
 }
 
 // `count` characters from `first` (from 1), cut at the end of the text: a short value never reads past it.
@@ -95,7 +91,7 @@ void VINF_FillInfoRows() {
 }
 
 SM_Result VINF_NotConnected() {
-    Warn(177, 165); // "Warning", "Interface not connected"
+    READ_Warn(177, 165); // "Warning", "Interface not connected"
     return SM_Done;
 }
 
@@ -105,7 +101,7 @@ SM_Result VINF_OnReadInfos() {
     if (READ_RefuseWhileBusy(task.context))
         return Refused;
     if (!ECU_HasFunction(Header(), InfoSupportClass) && !HasRequirements()) {
-        Warn(168, 169); // "Vehicle restriction", "This mode is not supported by the calculator"
+        READ_Warn(168, 169); // "Vehicle restriction", "This mode is not supported by the calculator"
         return Refused;
     }
     task.infoType = 0;
@@ -122,6 +118,22 @@ SM_Result VINF_OpenProgress() {
     return SM_Done;
 }
 
+// No box stands behind the progress window: it is closed first, and opened again when the read goes on.
+void ShowTimeoutOverProgress(bool goesOn) {
+    WREAD_Close();
+    READ_ShowTimeout();
+    if (goesOn)
+        VINF_OpenProgress();
+}
+
+// A request that the link could not send ends the read: those after it would go out, or not, as the link frees
+// itself, and the list would look like a whole read with holes in it (a VIN missing among values that came).
+SM_Result EndNotSent(std::uint16_t row) {
+    SCR_InfosSetCell(2, row, TR_GetText(9)); // "No response"
+    ShowTimeoutOverProgress(false);
+    return ReadEnded;
+}
+
 // The OBD requirements
 
 SM_Result VINF_RequestPid1C() {
@@ -129,7 +141,7 @@ SM_Result VINF_RequestPid1C() {
     // Its row is passed whatever the answer, so that the information types land in their own rows.
     if (HasRequirements()) {
         task.requirementsRow = task.nextRow++;
-        READ_Request(0x01, RequirementsPid);
+        task.notSent = !READ_Request(0x01, RequirementsPid);
     }
     return SM_Done;
 }
@@ -147,7 +159,18 @@ SM_Result VINF_OnPid1CReply() {
     if (response.service == 0x01 + OBD_PositiveReply) {
         if (const auto row = PARAM_FindByKey(CurrentData, "O-1C-0"))
             SCR_InfosSetCell(2, task.requirementsRow, PARAM_FormatText(CurrentData, *row, response.data));
+    } else {
+        SCR_InfosSetCell(2, task.requirementsRow,
+                         response.service == OBD_NegativeReply ? READ_RefusalText(response) : TR_GetText(693));
     }
+    return SM_Done;
+}
+
+// Unanswered, the row says so rather than stand empty as if nothing had been asked; the information types follow.
+SM_Result VINF_OnPid1CFailed() {
+    if (task.notSent)
+        return EndNotSent(task.requirementsRow);
+    SCR_InfosSetCell(2, task.requirementsRow, TR_GetText(9)); // "No response"
     return SM_Done;
 }
 
@@ -169,7 +192,7 @@ SM_Result VINF_BeginIdent() {
 }
 
 SM_Result VINF_RequestInfoType() {
-    READ_Request(InfoService, task.infoType);
+    task.notSent = !READ_Request(InfoService, task.infoType);
     return SM_Done;
 }
 
@@ -202,9 +225,7 @@ SM_Result VINF_OnInfoTypeReply() {
         value = PARAM_DecodeInfoType(InfoType, type, data);
     } else if (response.service == OBD_NegativeReply) {
         task.answered[type] = 0;
-        // "7F 09 nn": as many digits as the request had are gone, so the code is the last byte left.
-        const std::size_t digits = response.data.size();
-        value = digits < 2 ? TR_GetText(PARAM_NoText) : TR_GetText(NRC_TextId(HEX_ToByte(response.data, digits - 2)));
+        value = READ_RefusalText(response);
     } else {
         task.answered[type] = 0;
         value = TR_GetText(693); // "-"
@@ -213,11 +234,15 @@ SM_Result VINF_OnInfoTypeReply() {
     return SM_Done;
 }
 
+// A type that the car left unanswered shows so in its row, and the read goes on with the next.
 SM_Result VINF_OnInfoTypeTimeout() {
     task.answered[task.infoType] = 0;
-    SCR_InfosSetCell(2, task.nextRow++, TR_GetText(693)); // "-"
+    const std::uint16_t row = task.nextRow++;
+    if (task.notSent)
+        return EndNotSent(row);
+    SCR_InfosSetCell(2, row, TR_GetText(9)); // "No response"
     if (!std::exchange(task.timeoutShown, true))
-        Warn(177, 171); // "Warning", "Reading failed! Interface timeout!"
+        ShowTimeoutOverProgress(true);
     return SM_Done;
 }
 
@@ -231,7 +256,7 @@ SM_Result VINF_ShowIdentItems() {
     }
     WREAD_Close();
     if (!SCR_InfosHasRow(1))
-        Warn(168, 170); // "Vehicle restriction", "No PID supported by the calculator"
+        READ_Warn(168, 170); // "Vehicle restriction", "No PID supported by the calculator"
     return SM_Done;
 }
 
@@ -388,11 +413,13 @@ const SM_Table Table{
             {EV_ShowInfoDetails, VINF_ShowDetails, Idle}}},
     {Progress, {{SM_Any, VINF_OpenProgress, Requirements}}},
     {Requirements, {{SM_Entry, VINF_RequestPid1C},
-                    {EV_Failure, SM_ActionDone, NextType},
+                    {ReadEnded, SM_ActionDone, Idle},
+                    {EV_Failure, VINF_OnPid1CFailed, NextType},
                     {EV_Reply, VINF_OnPid1CReply, NextType},
                     {SM_Any, VINF_WaitPid1C, NextType}}},
     {NextType, {{NoTypeLeft, VINF_BeginIdent, Ident}, {SM_Any, VINF_NextInfoType, ReadType}}},
     {ReadType, {{SM_Entry, VINF_RequestInfoType},
+                {ReadEnded, SM_ActionDone, Idle},
                 {EV_Reply, VINF_OnInfoTypeReply, NextType},
                 {EV_Failure, VINF_OnInfoTypeTimeout, NextType}}},
     OEM_NestedState(Ident, OemCaller::VehicleInfo, OEM_ReadIdentStart, OEM_ReadIdentStep, IdentItems),

@@ -303,6 +303,52 @@ TEST_F(CanOnAdapter, AFailedSetUpCommandEndsTheStart) {
     });
 }
 
+// Each set-up command that the adapter refuses ends the start there: the analyser names it, nothing more is sent, and
+// Start can be pressed again.
+TEST_F(CanOnAdapter, ARefusedSetUpCommandIsNamedAndNothingMoreIsSent) {
+    const struct {
+        const char* refused;
+        std::string message;
+        StringList sent;
+    } cases[] = {
+        {"ATCAF0", "Warning! Failed to configure CAN bus autoformating!\n\"ATCAF0\"", {"ATCAF0"}},
+        {"ATD1", "Warning! Failed to configure CAN bus DLC display!\n\"ATD1\"", {"ATCAF0", "ATD1"}},
+        {"ATCF000", "Warning! Failed to configure CAN bus receipt filter!\n\"ATCF000\"", {"ATCAF0", "ATD1", "ATCF000"}},
+        {"ATCM000",
+         "Warning! Failed to configure CAN bus receipt mask!\n\"ATCM000\"",
+         {"ATCAF0", "ATD1", "ATCF000", "ATCM000"}},
+    };
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        for (const auto& test : cases) {
+            SCOPED_TRACE(test.refused);
+            adapter.replies = {{test.refused, "?"}};
+            TakeCommands();
+            dialogs.messages.clear();
+            window.BCANStart->click();
+            RunTicks(2);
+            ASSERT_TRUE(UntilIdle());
+            RunTicks(100);
+            EXPECT_EQ(TakeCommands(), test.sent);
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].caption, "Quenvar - CAN bus analyser");
+            EXPECT_EQ(dialogs.messages[0].text, test.message);
+            EXPECT_EQ(dialogs.messages[0].style, DlgStyle::Warning);
+            EXPECT_EQ(CAN_RunState(), CanRunState::Stopped);
+            EXPECT_TRUE(window.BCANStart->isEnabled());
+            EXPECT_EQ(window.BCANStart->text(), "Start");
+            EXPECT_FALSE(window.BCANStop->isEnabled());
+        }
+        // Once the adapter takes them, the next Start monitors.
+        adapter.replies.clear();
+        window.BCANStart->click();
+        ASSERT_TRUE(UntilMonitoring());
+        EXPECT_EQ(TakeCommands(), (StringList{"ATCAF0", "ATD1", "ATCF000", "ATCM000", "ATMA"}));
+        window.BCANStop->click();
+        ASSERT_TRUE(UntilIdle());
+    });
+}
+
 TEST_F(CanOn29Bit, IdentifiersAndFilterArgumentsHaveEightDigits) {
     InAnalyser([&](TFCANalyser& window) {
         ASSERT_TRUE(UntilIdle());
@@ -388,6 +434,24 @@ TEST_F(CanOnKwp, OkWithoutAChoiceTakesTheFirstBus) {
         ASSERT_TRUE(UntilMonitoring());
         EXPECT_THAT(TakeCommands(), ElementsAre("ATSP6", "ATCAF0", "ATD1", "ATCF000", "ATCM000", "ATMA"));
         EXPECT_EQ(Panel(window, 0), "CAN 11 bits");
+    });
+}
+
+TEST_F(CanOnKwp, ARefusedBusIsNamed) {
+    Choose(1);
+    adapter.replies["ATSP7"] = "?";
+    InAnalyser([&](TFCANalyser& window) {
+        ASSERT_TRUE(UntilIdle());
+        TakeCommands();
+        dialogs.messages.clear();
+        window.BCANStart->click();
+        RunTicks(2);
+        ASSERT_TRUE(UntilIdle());
+        EXPECT_EQ(TakeCommands(), StringList{"ATSP7"});
+        EXPECT_THAT(dialogs.Texts(),
+                    ElementsAre("You have to be connected in CAN bus protocol in order to use this function.",
+                                "Warning! Failed to select the CAN bus protocol!\n\"ATSP7\""));
+        EXPECT_EQ(window.BCANStart->text(), "Start");
     });
 }
 

@@ -402,6 +402,52 @@ TEST_F(SixOnCan, ClosingTheWindowDuringARunStopsItAndShowsTheResultOnce) {
     CHT_SetResultWindow({}, {});
 }
 
+// However a run ends, the result window counts the samples that the record file holds. Closing the window shows the
+// result before the stop reaches the task, with a reply's event still waiting and the ticks going on under the result
+// window: that reply is not a sample of the run.
+TEST_F(SixOnCan, TheResultCountsTheSamplesOfTheRecordFile) {
+    enum class End { StopButton, ClosingTheWindow };
+    for (const End end : {End::StopButton, End::ClosingTheWindow}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        if (!FChart->isVisible())
+            OpenChart();
+        std::string duration;
+        dialogs.onForm["FChartInfo"] = [&](QDialog&) {
+            duration = FChartInfo->SGStatsChart->item(0, 1)->text().toStdString();
+            RunTicks(30);
+            FChartInfo->BBClose->click();
+        };
+        FChart->BChartStart->click();
+        RunTicks(2);
+        // Up to a tick that took the link's end of a reply: the task's event for it waits in the queue.
+        TakeSeenEvents();
+        ASSERT_TRUE(RunUntil([&] {
+            const std::vector<EventCode> seen = TakeSeenEvents();
+            return CHT_MeasureCount() >= 6 && !seen.empty() && seen.back() == EV_Reply && EVQ_HasWaiting();
+        }));
+        if (end == End::StopButton) {
+            FChart->BChartStop->click();
+            ASSERT_TRUE(RunUntil([&] {
+                if (FChartInfo->isVisible()) {
+                    duration = FChartInfo->SGStatsChart->item(0, 1)->text().toStdString();
+                    FChartInfo->BBClose->click();
+                }
+                return CHT_State() == 1;
+            }));
+        } else {
+            FChart->close();
+            ASSERT_TRUE(RunUntilIdle());
+        }
+        const std::size_t samples = RecordLines().size() - 3;
+        ASSERT_GE(samples, 6u);
+        EXPECT_EQ(CHT_MeasureCount(), samples);
+        EXPECT_THAT(duration, testing::EndsWith("  (" + std::to_string(samples) + " measure(s))"));
+        EXPECT_EQ(duration,
+                  UTL_FormatFloat("0.00", CHT_ElapsedSeconds()) + " sec  (" + std::to_string(samples) + " measure(s))");
+    }
+    dialogs.onForm.erase("FChartInfo");
+}
+
 TEST_F(CanChart, RefusedStartsShowTheirMessagesAndChangeNothing) {
     adapter.replies["010D"] = "7E8 03 41 0D 3C";
     ChooseKey(0, "O-0D-0");

@@ -4,6 +4,7 @@
 #include "core/translation.h"
 #include "link/obd_link.h"
 #include "support/app_fixture.h"
+#include "vehicle/dtc_list.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/parameters.h"
 
@@ -228,7 +229,9 @@ TEST_F(Scripted, OnBoardMonitorsOnCan) {
                                        "02");
     ReadUntilIdle("BBReadMode6", form->LVOBDMID);
     const std::string name01 = TR_GetText(PARAM_TextId(MonitorId, 0x01));
+    const std::string name12 = TR_GetText(PARAM_TextId(MonitorId, 0x12));
     const std::string name21 = TR_GetText(PARAM_TextId(MonitorId, 0x21));
+    const std::string refusal = TR_GetText(NRC_TextId(0x12));
     const std::string test1 = "    " + TR_GetText(PARAM_TextId(OnBoardTestId, 1));
     const std::string test2 = "    " + TR_GetText(PARAM_TextId(OnBoardTestId, 2));
     const std::string volt = TR_GetText(PARAM_UnitTextId(UnitAndScaling, 0x0A));
@@ -239,7 +242,7 @@ TEST_F(Scripted, OnBoardMonitorsOnCan) {
         {"", "1", test1, Uas(0x0A, "00E1"), Uas(0x0A, "0000"), Uas(0x0A, "00FF"), volt, "Yes"},
         {"", "2", test2, Uas(0x81, "FFFE"), Uas(0x81, "FFF0"), Uas(0x81, "0010"), none, "Yes"},
         {"", "", "", "", "", "", "", ""},
-        {"", "-", "", "-", "-", "-", "", "-"}, // the refusal of monitor 12
+        {"O-12", "-", name12, refusal, "-", "-", "", "-"}, // the refusal of monitor 12, with its reason
         {"O-21", "", name21, "", "", "", "", ""},
         // What is left of a second record is not read, and the last separator is gone.
         {"", "1", test1, Uas(0x24, "FFF0"), Uas(0x24, "0000"), Uas(0x24, "0010"), counts, "No"},
@@ -262,8 +265,9 @@ TEST_F(Scripted, OnBoardMonitorsOnCanKeepARefusedLastMonitorsRow) {
     const std::vector<StringList> rows = Rows(form->LVOBDMID);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0][0], "O-01");
-    EXPECT_EQ(rows[2], StringList(8, ""));                                 // the separator between the two
-    EXPECT_EQ(rows[3], (StringList{"", "-", "", "-", "-", "-", "", "-"})); // monitor 12's refusal
+    EXPECT_EQ(rows[2], StringList(8, "")); // the separator between the two
+    EXPECT_EQ(rows[3], (StringList{"O-12", "-", TR_GetText(PARAM_TextId(MonitorId, 0x12)), TR_GetText(NRC_TextId(0x12)),
+                                   "-", "-", "", "-"})); // monitor 12's refusal
     EXPECT_THAT(dialogs.messages, IsEmpty());
 }
 

@@ -1,4 +1,5 @@
 // The vehicle information tab and the VIN details window, against the simulated adapter and a scripted one on CAN.
+#include "core/FRM_Dialog.h"
 #include "core/hex_utils.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
@@ -275,24 +276,77 @@ TEST_F(InfoOnCan, AValueNeverReadsBeyondItsMessage) {
     }
 }
 
-// One silent ECU gives one box, not one per information type.
+// One silent ECU gives one box, not one per information type, with the progress window closed behind it; each type
+// that went unanswered says so in its row, and the read asks for every type.
 TEST_F(InfoOnCan, ATimeOutIsReportedOncePerRead) {
     adapter.script = [](const std::string& command) -> std::optional<std::string> {
         return command.starts_with("09") ? std::optional<std::string>("") : std::nullopt;
     };
     adapter.replies["011C"] = CanReply("411C06");
-    Click("BBReadInfos");
-    ASSERT_TRUE(RunUntil([this] { return Infos()->topLevelItemCount() == 6 && Cell(Infos(), 5, 2) == "-"; }, 120'000));
-    RunTicks(5);
-    EXPECT_EQ(ColumnTexts(Infos(), 2), (StringList{OBD_ProtocolNameOf(6), "EOBD", "-", "-", "-", "-"}));
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Reading failed! Interface timeout!");
+    std::vector<bool> progressBehind;
+    dialogs.onForm["FDialog"] = [&](QDialog& box) {
+        progressBehind.push_back(ReadingWindowShown());
+        static_cast<TFDialog&>(box).BClose->click();
+    };
+    const StringList unanswered{OBD_ProtocolNameOf(6), "EOBD",        "No response",
+                                "No response",         "No response", "No response"};
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read);
+        dialogs.messages.clear();
+        progressBehind.clear();
+        adapter.commands.clear();
+        Read();
+        EXPECT_EQ(adapter.commands, (StringList{"011C", "0902", "0904", "0906", "090A"}));
+        EXPECT_EQ(ColumnTexts(Infos(), 2), unanswered);
+        EXPECT_EQ(dialogs.Texts(), StringList{"Reading failed! Interface timeout!"}); // and once again on the next
+        EXPECT_EQ(progressBehind, std::vector<bool>{false});
+        EXPECT_FALSE(ReadingWindowShown());
+    }
+}
 
+// A request that the link cannot send while a console line waits for its prompt ends the read: the progress window is
+// closed before the box, nothing more is asked when the link is free again, and the rows not read stay empty beside the
+// VIN's "No response". The next read, on a free link, reads everything.
+TEST_F(InfoOnCan, ARequestRefusedByABusyLinkEndsTheRead) {
+    ECU_ResetAll();
+    ECU_SetSupportBits(Engine, 1, 8, 0x00, "54400000"); // types 02, 04, 06, 0A, without PID 1C
+    ECU_SelectByHeader(Engine);
+    adapter.replies["0902"] = CanReply("490201" + Ascii("1J4G6E4847W123456"));
+    adapter.replies["0904"] = CanReply("490401" + Ascii("CAL1"));
+    adapter.replies["0906"] = CanReply("49060112345678");
+    adapter.replies["090A"] = CanReply("490A01" + Ascii("ECM"));
+    adapter.script = [](const std::string& command) -> std::optional<std::string> {
+        return command == "ATI" ? std::optional<std::string>("") : std::nullopt; // the prompt comes later
+    };
+    form->PageControl1->setCurrentIndex(TAB_VehicleInfo);
+    RunTicks(3);
+    std::vector<bool> progressBehind;
+    dialogs.onForm["FDialog"] = [&](QDialog& box) {
+        progressBehind.push_back(ReadingWindowShown());
+        static_cast<TFDialog&>(box).BClose->click();
+    };
     dialogs.messages.clear();
-    Infos()->clear();
+    adapter.commands.clear();
+    TypeInConsole("ATI");
+    RunTicks(2);
     Click("BBReadInfos");
-    ASSERT_TRUE(RunUntil([this] { return Infos()->topLevelItemCount() == 6 && Cell(Infos(), 5, 2) == "-"; }, 120'000));
-    EXPECT_EQ(dialogs.messages.size(), 1u); // and once again on the next read
+    RunTicks(50);
+    EXPECT_EQ(dialogs.Texts(), StringList{"Reading failed! Interface timeout!"});
+    EXPECT_EQ(progressBehind, std::vector<bool>{false});
+    EXPECT_FALSE(ReadingWindowShown());
+
+    adapter.Send("ELM327 v1.4b\r\r>");
+    RunTicks(300);
+    EXPECT_EQ(adapter.commands, StringList{"ATI"});
+    EXPECT_EQ(ColumnTexts(Infos(), 2), (StringList{OBD_ProtocolNameOf(6), "No response", "", "", ""}));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+
+    adapter.commands.clear();
+    Read();
+    EXPECT_EQ(adapter.commands, (StringList{"0902", "0904", "0906", "090A"}));
+    EXPECT_EQ(ColumnTexts(Infos(), 2),
+              (StringList{OBD_ProtocolNameOf(6), "1J4G6E4847W123456", "CAL1", "12345678", "ECM"}));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
 TEST_F(InfoOnCan, ARefusalShowsItsReasonAndNoDetails) {
@@ -301,7 +355,8 @@ TEST_F(InfoOnCan, ARefusalShowsItsReasonAndNoDetails) {
     adapter.replies["0904"] = CanReply("490401" + Ascii("CAL1"));
     Read();
     const StringList values = ColumnTexts(Infos(), 2);
-    EXPECT_EQ(values[1], ""); // the requirements' row stays empty, and the next value lands in its own row
+    // The requirements' row gives the reason, and the next value lands in its own row.
+    EXPECT_EQ(values[1], TR_GetText(NRC_TextId(0x12)));
     EXPECT_EQ(values[2], TR_GetText(NRC_TextId(0x12)));
     EXPECT_EQ(values[3], "CAL1");
     Select(2);
