@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <set>
+
 namespace {
 
 constexpr std::uint16_t Engine = 0x7E8;
@@ -46,12 +48,12 @@ struct FailedCodeReads : AppFixture {
     }
 
     // Makes every request of this service fail so.
-    void Fail(std::uint8_t service, ReadFailure kind) {
-        const std::string command = HEX_FromU32(service, 2);
-        adapter.script = [command, kind](const std::string& sent) -> std::optional<std::string> {
-            if (sent != command)
+    void Fail(std::uint8_t service, ReadFailure kind) { Fail(std::set<std::string>{HEX_FromU32(service, 2)}, kind); }
+    void Fail(std::set<std::string> commands, ReadFailure kind) {
+        adapter.script = [commands, kind](const std::string& sent) -> std::optional<std::string> {
+            if (!commands.contains(sent))
                 return std::nullopt;
-            return FailingAnswer(kind, static_cast<std::uint8_t>(std::stoi(command, nullptr, 16)));
+            return FailingAnswer(kind, static_cast<std::uint8_t>(std::stoi(sent.substr(0, 2), nullptr, 16)));
         };
     }
 
@@ -153,6 +155,29 @@ TEST_F(FailedCodeReads, FailedPendingAndPermanentListsHoldNoCode) {
                                                              ? StringList{}
                                                              : StringList{failure.message}));
         }
+    }
+}
+
+// Freeze frames read with the codes: a frame that got no answer is not a frame without data.
+TEST_F(FailedCodeReads, AFreezeFrameThatFailsIsSaidToBeUnanswered) {
+    PREFS_SetMode2WithMode3(true);
+    ECU_SetSupportBits(Engine, 1, ECU_FreezeFrameClass, 0x00, "40000000"); // PID 02, the code that stored it
+    adapter.replies["020200"] = "7E8 05 42 02 00 01 33";
+    for (const FailedRead& failure : FailedReads) {
+        SCOPED_TRACE(failure.name);
+        Fail({"020201", "020202", "020203"}, failure.kind);
+        ReadStored();
+        StringList frames;
+        auto* codes = Find<QListWidget>(*form, "LBCode");
+        for (int row = 0; row < codes->count(); ++row) {
+            codes->setCurrentRow(row);
+            RunTicks(2);
+            frames.push_back(UTL_SplitToList(Text(*form, "REDtcDesc"), '\n').back());
+        }
+        // A refused frame was answered, without data.
+        const std::string unread = failure.kind == ReadFailure::Refusal ? "No data available" : "No response";
+        EXPECT_EQ(frames, (StringList{"O-02-0  Freeze frame trouble code     P0133 ", unread,
+                                      unread, unread}));
     }
 }
 
