@@ -483,8 +483,8 @@ SM_Result RPT_PendingReply() {
         LOG_WriteValues(8, length, machine.ecuHeader, static_cast<std::uint32_t>(found.count),
                         static_cast<std::uint32_t>(found.expected));
     if (found.tooMany)
-        LOG_WriteValues(can ? 2 : 3, can ? static_cast<std::uint32_t>(found.available) : length, machine.ecuHeader,
-                        0, 0);
+        LOG_WriteValues(can ? 2 : 3, can ? static_cast<std::uint32_t>(found.available) : length, machine.ecuHeader, 0,
+                        0);
     for (const std::string& group : DTC_ListedGroups(found.digits))
         AddPending(group);
     return SM_Done;

@@ -733,7 +733,7 @@ void DTCT_ShowDescription() {
         const bool known = DtcFreezeText->size() > frame && !(*DtcFreezeText)[frame].empty();
         // A frame that was asked for and never answered is not a frame without data.
         const bool unanswered = freezeFailedFrom && frame >= *freezeFailedFrom && frame < codes.confirmedCount;
-        SCR_DtcDescAdd(known         ? (*DtcFreezeText)[frame]
+        SCR_DtcDescAdd(known        ? (*DtcFreezeText)[frame]
                        : unanswered ? TR_GetText(9)    // "No response"
                                     : TR_GetText(153), // "No data available"
                        false, false);

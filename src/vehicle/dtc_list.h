@@ -92,11 +92,11 @@ std::string DTC_StatusText(std::uint8_t status, std::string_view separator);
 struct DtcDigits {
     std::string digits;
     bool refused = false;
-    bool countOnly = false;   // CAN: a count and no code digits, given as one "0000"
-    bool cutToCount = false;  // CAN: more digits than the count announces
-    bool tooMany = false;     // more than `maxDigits`
-    std::size_t count = 0;    // CAN: the announced count
-    std::size_t expected = 0; // CAN: the digits that the count announces, with its own two
+    bool countOnly = false;    // CAN: a count and no code digits, given as one "0000"
+    bool cutToCount = false;   // CAN: more digits than the count announces
+    bool tooMany = false;      // more than `maxDigits`
+    std::size_t count = 0;     // CAN: the announced count
+    std::size_t expected = 0;  // CAN: the digits that the count announces, with its own two
     std::size_t available = 0; // the code digits before the cut to `maxDigits`
 };
 DtcDigits DTC_CodeDigits(std::uint8_t replyService, std::uint8_t expectedService, std::string_view data, bool can,

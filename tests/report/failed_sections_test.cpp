@@ -67,7 +67,8 @@ struct FailedSections : AppFixture {
         StringList shown{data.NbDtc, data.NbPendingDtc};
         TReportDataSets sets;
         sets.Bind(RPT_Config(), {RPT_Data(0), RPT_Data(1), RPT_Data(2)});
-        for (const auto& [name, kind] : {std::pair{"frxDSEcu1Dtc", "code"}, std::pair{"frxDSEcu1PendingDtc", "pending"}}) {
+        for (const auto& [name, kind] :
+             {std::pair{"frxDSEcu1Dtc", "code"}, std::pair{"frxDSEcu1PendingDtc", "pending"}}) {
             RptDataSet* set = sets.Find(name);
             set->first();
             for (std::int32_t row = 0; row < set->rowCount; ++row, set->next()) {
@@ -114,7 +115,8 @@ TEST_F(FailedSections, AFreezeFrameThatFailsIsSaidToBeUnanswered) {
         if (failure.kind == ReadFailure::Refusal) { // the ECU answered: a frame without data, as before
             EXPECT_THAT(shown[3], Not(HasSubstr("Engine state")));
         } else {
-            EXPECT_THAT(shown[3], testing::EndsWith("</b>\r<u>Engine state when the fault(s) appeared\r</u>No response"));
+            EXPECT_THAT(shown[3],
+                        testing::EndsWith("</b>\r<u>Engine state when the fault(s) appeared\r</u>No response"));
         }
     }
 }
@@ -125,8 +127,8 @@ TEST_F(FailedSections, AnEcuThatAnswersWithoutCodesPrintsP0000) {
     adapter.replies["03"] = "7E8 02 43 00";
     adapter.replies["07"] = "7E8 02 47 00";
     Acquire();
-    EXPECT_EQ(Sections(), (StringList{"0 Trouble Code(s)", "0 Last Trouble Code(s)", "code [1] P0000: ",
-                                      "pending [1] P0000: "}));
+    EXPECT_EQ(Sections(),
+              (StringList{"0 Trouble Code(s)", "0 Last Trouble Code(s)", "code [1] P0000: ", "pending [1] P0000: "}));
 }
 
 // The words of a PDF's text, one blank between them, as a reader of the page takes them in.

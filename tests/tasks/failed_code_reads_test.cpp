@@ -87,8 +87,7 @@ struct FailedCodeReads : AppFixture {
             codes += (codes.empty() ? "" : ",") + code;
         return {"lamp " + std::to_string(SCR_GetMilImage()) + " " +
                     Find<QLabel>(*form, "LMILStatusRes")->text().toStdString(),
-                SCR_GetDtcConfirmed(), SCR_GetDtcPending(), "codes: " + codes,
-                Text(*form, "REDtcDesc")};
+                SCR_GetDtcConfirmed(), SCR_GetDtcPending(), "codes: " + codes, Text(*form, "REDtcDesc")};
     }
 
     // The adapter's own boxes for its error words come first.
@@ -110,9 +109,8 @@ TEST_F(FailedCodeReads, AFailedStoredCodeReadSaysSoAndKeepsTheLamp) {
         Fail(0x03, failure.kind);
         dialogs.messages.clear();
         ReadStored();
-        EXPECT_EQ(DiagnosticTab(),
-                  (StringList{"lamp 1 On", std::string("Trouble Code(s): ") + failure.word, "1 Last Trouble Code(s)",
-                              "codes: ", failure.reason}));
+        EXPECT_EQ(DiagnosticTab(), (StringList{"lamp 1 On", std::string("Trouble Code(s): ") + failure.word,
+                                               "1 Last Trouble Code(s)", "codes: ", failure.reason}));
         EXPECT_EQ(dialogs.Texts(), Messages(failure, {failure.message}));
         EXPECT_EQ(DTCT_ReadFailure(), failure.reason);
     }
@@ -125,10 +123,10 @@ TEST_F(FailedCodeReads, AFailedPendingCountIsNoZero) {
         Fail(0x07, failure.kind);
         dialogs.messages.clear();
         ReadStored();
-        EXPECT_EQ(DiagnosticTab(), (StringList{"lamp 1 On", "4 Trouble Code(s)",
-                                               std::string("Last Trouble Code(s): ") + failure.word,
-                                               "codes: P0133,P0171,P0300,P0420",
-                                               "O2 sensor circuit slow response (bank 1, sensor 1)\n \n" + Frame}));
+        EXPECT_EQ(DiagnosticTab(),
+                  (StringList{"lamp 1 On", "4 Trouble Code(s)", std::string("Last Trouble Code(s): ") + failure.word,
+                              "codes: P0133,P0171,P0300,P0420",
+                              "O2 sensor circuit slow response (bank 1, sensor 1)\n \n" + Frame}));
         EXPECT_TRUE(Find<QWidget>(*form, "SBPendingDisplay")->isHidden());
         EXPECT_EQ(dialogs.Texts(), Messages(failure, {}));
     }
@@ -151,9 +149,9 @@ TEST_F(FailedCodeReads, FailedPendingAndPermanentListsHoldNoCode) {
             EXPECT_THAT(ListTexts(Find<QListWidget>(*form, read.list)), IsEmpty());
             EXPECT_EQ(Text(*form, read.box), failure.reason);
             // A refusal says why in the box itself; the others also tell that nothing came.
-            EXPECT_EQ(dialogs.Texts(), Messages(failure, failure.kind == ReadFailure::Refusal
-                                                             ? StringList{}
-                                                             : StringList{failure.message}));
+            EXPECT_EQ(
+                dialogs.Texts(),
+                Messages(failure, failure.kind == ReadFailure::Refusal ? StringList{} : StringList{failure.message}));
         }
     }
 }
@@ -176,8 +174,7 @@ TEST_F(FailedCodeReads, AFreezeFrameThatFailsIsSaidToBeUnanswered) {
         }
         // A refused frame was answered, without data.
         const std::string unread = failure.kind == ReadFailure::Refusal ? "No data available" : "No response";
-        EXPECT_EQ(frames, (StringList{"O-02-0  Freeze frame trouble code     P0133 ", unread,
-                                      unread, unread}));
+        EXPECT_EQ(frames, (StringList{"O-02-0  Freeze frame trouble code     P0133 ", unread, unread, unread}));
     }
 }
 
@@ -188,9 +185,8 @@ TEST_F(FailedCodeReads, AnEcuThatAnswersWithoutCodesShowsP0000) {
     adapter.replies["07"] = "7E8 02 47 00";
     adapter.replies["0A"] = "7E8 02 4A 00";
     ReadStored();
-    EXPECT_EQ(DiagnosticTab(),
-              (StringList{"lamp 0 Off", "0 Trouble Code(s)", "0 Last Trouble Code(s)", "codes: P0000",
-                          "No description available for this trouble code\n \n" + Frame}));
+    EXPECT_EQ(DiagnosticTab(), (StringList{"lamp 0 Off", "0 Trouble Code(s)", "0 Last Trouble Code(s)", "codes: P0000",
+                                           "No description available for this trouble code\n \n" + Frame}));
     EXPECT_EQ(DTCT_ReadFailure(), "");
     ReadAdvanced("BBReadMode7", "LBLastDTC", "RELastDesc");
     EXPECT_EQ(ListTexts(Find<QListWidget>(*form, "LBLastDTC")), StringList{"P0000"});
@@ -221,11 +217,11 @@ TEST_F(FailedCodeReads, ADiagnosisSavedAfterAFailedReadRecordsTheFailure) {
         const auto section = std::ranges::find(file, "[R" + std::to_string(index) + "]");
         ASSERT_NE(section, file.end());
         // Key by key after the date, as an older reader finds them; the reason stands beside the empty codes.
-        EXPECT_EQ(StringList(section + 3, section + 13),
-                  (StringList{"C=1", "D=" + count, "N=1 Last Trouble Code(s)", "E=  -   ", "F=  -  ",
-                              "G=1|1|1|1|1|1|1|1|0|0|1|1|0|0|0|0|1|1|1|1|0|0|", "H=0",
-                              "I=1|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|",
-                              "J=", std::string("O=") + failure.reason}));
+        EXPECT_EQ(
+            StringList(section + 3, section + 13),
+            (StringList{"C=1", "D=" + count, "N=1 Last Trouble Code(s)", "E=  -   ", "F=  -  ",
+                        "G=1|1|1|1|1|1|1|1|0|0|1|1|0|0|0|0|1|1|1|1|0|0|", "H=0",
+                        "I=1|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|", "J=", std::string("O=") + failure.reason}));
 
         MAIN_RefreshAllTabs();
         DREC_ShowRecord(saved);
@@ -245,10 +241,12 @@ TEST_F(FailedCodeReads, DiagnosesOfCodesReadKeepTheirFormat) {
         std::uint32_t index;
         StringList shown;
     } records[] = {
-        {0, {"lamp 0 Off", "0 Trouble Code(s)", "0 Last Trouble Code(s)", "codes: P0000",
-             "No description available for this trouble code\n \n" + Frame}},
-        {1, {"lamp 1 On", "2 Trouble Code(s)", "1 Last Trouble Code(s)", "codes: P0100,P0110",
-             "Mass or volume air flow sensor A circuit\n \n" + Frame}},
+        {0,
+         {"lamp 0 Off", "0 Trouble Code(s)", "0 Last Trouble Code(s)", "codes: P0000",
+          "No description available for this trouble code\n \n" + Frame}},
+        {1,
+         {"lamp 1 On", "2 Trouble Code(s)", "1 Last Trouble Code(s)", "codes: P0100,P0110",
+          "Mass or volume air flow sensor A circuit\n \n" + Frame}},
     };
     for (const auto& record : records) {
         TDRM_DiagRecord saved;
