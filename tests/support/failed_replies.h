@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-enum class ReadFailure { TimeOut, Refusal, ErrorWordsOnly, OtherEcuOnly };
+enum class ReadFailure { TimeOut, NoEcuAnswers, Refusal, ErrorWordsOnly, OtherEcuOnly };
 
 struct FailedRead {
     ReadFailure kind;
@@ -25,6 +25,8 @@ struct FailedRead {
 inline const FailedRead FailedReads[] = {
     {ReadFailure::TimeOut, "a time-out", "No response", "No response from Electronic Controller",
      "Reading failed! Interface timeout!"},
+    {ReadFailure::NoEcuAnswers, "no ECU answers", "No response", "No response from Electronic Controller",
+     "Reading failed! Interface timeout!"},
     {ReadFailure::Refusal, "a negative reply", "Failed", "Conditions not correct", "Conditions not correct"},
     {ReadFailure::ErrorWordsOnly, "error words only", "No response", "No response from Electronic Controller",
      "Reading failed! Interface timeout!"},
@@ -39,6 +41,8 @@ inline std::string FailingAnswer(ReadFailure kind, std::uint8_t service) {
     switch (kind) {
     case ReadFailure::TimeOut:
         return "";
+    case ReadFailure::NoEcuAnswers:
+        return "NO DATA\r\r>";
     case ReadFailure::Refusal:
         return "7E8 03 7F " + echoed + " 22\r\r>"; // conditions not correct
     case ReadFailure::ErrorWordsOnly:
