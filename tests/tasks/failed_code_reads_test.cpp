@@ -22,7 +22,7 @@ constexpr std::uint16_t Engine = 0x7E8;
 // Under each description when no frame was read.
 const std::string Frame = "Engine state when the fault(s) appeared\nNo data available";
 
-// The engine of the issue: the lamp on, four stored codes and one pending, on 11-bit CAN.
+// An engine with the lamp on, four stored codes and one pending, on 11-bit CAN.
 struct FailedCodeReads : AppFixture {
     FailedCodeReads() {
         OpenLink(adapter);
