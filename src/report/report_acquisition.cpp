@@ -21,6 +21,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -40,6 +42,28 @@ RPT_Builder builder = nullptr;
 SM_Context context;
 std::uint8_t lastState = 0;
 RPT_Machine machine;
+
+// How a code read of the current ECU failed, so that its section says so rather than print "0" codes or "P0000".
+struct ReadFailure {
+    bool failed = false;
+    bool refused = false; // a negative reply, with its reason
+    std::uint8_t code = 0;
+};
+ReadFailure dtcFailure;
+// The first freeze frame that a failed request left unread.
+std::optional<std::size_t> freezeFailedFrom;
+
+// No record, the failure event or a record of another service: not answered. "7F 03 22": refused.
+ReadFailure FailureOf(const EcuResponse* response) {
+    if (response && response->service == OBD_NegativeReply)
+        return {true, true, HEX_ToByte(response->data, 2)};
+    return {true, false, 0};
+}
+
+// The one line of a list whose read failed: "No response" or "Failed", and why.
+std::pair<std::string, std::string> FailureLine(const ReadFailure& failure) {
+    return {TR_GetText(failure.refused ? 8 : 9), DTCT_FailureReason(failure.refused, failure.code)};
+}
 
 TReportData& Current() {
     return *RPT_Data(machine.ecuIndex);
@@ -164,13 +188,18 @@ SM_Result RPT_StatusRequest() {
     return SM_Done;
 }
 
-SM_Result RPT_StatusNoReply() {
+// The status texts of a PID 01 read that failed: the code count is not known, and is not printed as 0.
+SM_Result StatusFailed(bool refused) {
     TReportData& data = Current();
     data.DtcCount = 0;
-    data.NbDtc = CountText(0, 161);
+    data.NbDtc = DTCT_FailedCountText(161, refused);
     data.MilStatus = TR_GetText(127) + TR_GetText(10); // "MIL Status: " "Unknown"
     data.MilImage = RES_MilImageIndex(2, static_cast<std::int32_t>(ECU_CurrentKind()));
     return SM_Done;
+}
+
+SM_Result RPT_StatusNoReply() {
+    return StatusFailed(false);
 }
 
 SM_Result RPT_StatusReply() {
@@ -178,7 +207,7 @@ SM_Result RPT_StatusReply() {
     if (!Reply(response))
         return NoRecord();
     if (response.service != 0x41)
-        return RPT_StatusNoReply();
+        return StatusFailed(response.service == OBD_NegativeReply);
     const MonitorStatus status = PARAM_DecodeMonitorStatus(HEX_ToU32(response.data, 8));
     TReportData& data = Current();
     const auto kind = static_cast<std::int32_t>(ECU_CurrentKind());
@@ -196,21 +225,18 @@ SM_Result RPT_LastDtcRequest() {
 
 SM_Result RPT_LastDtcReply() {
     EcuResponse response;
-    std::size_t count = 0;
-    if (Reply(response) && response.service == 0x47) {
-        if (OBD_IsCan()) {
-            count = HEX_ToByte(response.data);
-        } else {
-            for (std::size_t at = 0; at + 4 <= response.data.size(); at += 4)
-                count += response.data.compare(at, 4, "0000") != 0;
-        }
+    const bool found = Reply(response);
+    if (!found || response.service != 0x47) {
+        Current().NbPendingDtc = DTCT_FailedCountText(162, found && response.service == OBD_NegativeReply);
+        return SM_Done;
     }
+    const std::size_t count = DTC_CountOfReply(response.data, OBD_IsCan());
     Current().NbPendingDtc = CountText(static_cast<std::int64_t>(count), 162);
     return SM_Done;
 }
 
 SM_Result RPT_LastDtcNoReply() {
-    Current().NbPendingDtc = CountText(0, 162);
+    Current().NbPendingDtc = DTCT_FailedCountText(162, false);
     return SM_Done;
 }
 
@@ -286,32 +312,36 @@ SM_Result RPT_DtcCountReply() {
 
 SM_Result RPT_DtcRequest() {
     DTC_ClearList(DTCT_Codes());
+    dtcFailure = {};
     OBD_Request(0x03);
     return SM_Done;
 }
 
+// The codes after the count byte, as many as the count announces and the data holds, whatever byte count the frame
+// declares.
 SM_Result RPT_DtcReply() {
     EcuResponse response;
-    if (!Reply(response) || response.service != 0x43)
+    if (!Reply(response)) {
+        dtcFailure = FailureOf(nullptr);
         return SM_Done;
+    }
     DtcList& list = DTCT_Codes();
-    const std::string& data = response.data;
-    if (OBD_IsCan()) {
-        const std::size_t count = HEX_ToByte(data);
-        std::size_t bytes = response.frameLength;
-        if (bytes * 2 != 4 * count + 4)
-            bytes = 2 * count + 2;
-        const std::string_view digits = HEX_Slice(data, 2);
-        DTC_ParseList2(digits, std::min((bytes - 2) * 2, digits.size()), list);
-    } else {
-        DTC_ParseList2(data, data.size(), list);
+    if (!DTC_ParseCodeReply(0x03, response.service, response.data, OBD_IsCan(), list).answered) {
+        dtcFailure = FailureOf(&response);
+        return SM_Done;
     }
     list.confirmedCount = list.count;
     return SM_Done;
 }
 
+SM_Result RPT_DtcNoReply() {
+    dtcFailure = FailureOf(nullptr);
+    return SM_Done;
+}
+
 SM_Result RPT_FreezeBegin() {
     machine.frameLines.clear();
+    freezeFailedFrom.reset();
     machine.cursor = 0;
     machine.frameIndex = 0;
     machine.frameText.clear();
@@ -366,6 +396,12 @@ SM_Result RPT_FreezeReply() {
     return SM_Done;
 }
 
+// The frame being read and those after it got no answer.
+SM_Result RPT_FreezeNoReply() {
+    freezeFailedFrom = machine.frameIndex;
+    return SM_Done;
+}
+
 SM_Result RPT_DtcRows() {
     TReportData& data = Current();
     const std::string make = OEM_MakeName();
@@ -388,11 +424,18 @@ SM_Result RPT_DtcRows() {
             details += "\r" + Underlined(TR_GetText(1561) + ": \r") + TR_GetText(failure);
         if (machine.frameLines.size() > i && !machine.frameLines[i].empty())
             details += "\r" + Underlined(TR_GetText(151) + "\r") + machine.frameLines[i];
+        else if (freezeFailedFrom && i >= *freezeFailedFrom && static_cast<std::int64_t>(i) < data.DtcCount)
+            details += "\r" + Underlined(TR_GetText(151) + "\r") + TR_GetText(9); // "No response"
         PutLine(data.DtcDetails, i, std::move(details));
         data.Dtcs.push_back(entry.failureType != 0 ? code + "-" + HEX_ByteToChars(entry.failureType) : code);
         ++i;
     }
-    if (list.count == 0) {
+    if (list.count == 0 && dtcFailure.failed) {
+        auto [line, reason] = FailureLine(dtcFailure);
+        data.Dtcs.push_back(std::move(line));
+        PutLine(data.DtcDetails, 0, std::move(reason));
+        data.DtcReadFailed = true;
+    } else if (list.count == 0) {
         data.Dtcs.push_back("P0000");
         PutLine(data.DtcDetails, 0, DTCDB_GetDescription("P0000", make, language));
     }
@@ -417,50 +460,38 @@ void AddPending(std::string_view digits) {
     data.PendingDtcDescs.push_back(DTCDB_GetDescription(code, OEM_MakeName(), TR_GetLanguage()));
 }
 
+void PendingFailed(const ReadFailure& failure) {
+    TReportData& data = Current();
+    auto [line, reason] = FailureLine(failure);
+    data.PendingDtcs.push_back(std::move(line));
+    data.PendingDtcDescs.push_back(std::move(reason));
+    data.PendingReadFailed = true;
+}
+
 SM_Result RPT_PendingReply() {
     EcuResponse response;
     if (!Reply(response))
         return NoRecord();
-    if (response.service != 0x47)
+    const bool can = OBD_IsCan();
+    const DtcDigits found = DTC_CodeDigits(response.service, 0x47, response.data, can, PendingDigits);
+    if (found.refused) {
+        PendingFailed(FailureOf(&response));
         return SM_Done;
-    std::string_view data = response.data;
-    std::string digits;
-    if (OBD_IsCan()) {
-        const std::uint32_t count = HEX_ToU32(data, 2);
-        const std::size_t expected = 4 * static_cast<std::size_t>(count) + 2;
-        std::size_t length = data.size();
-        if (length > expected) {
-            LOG_WriteValues(8, static_cast<std::uint32_t>(length), machine.ecuHeader, count,
-                            static_cast<std::uint32_t>(expected));
-            length = expected;
-        }
-        if (length <= 2) {
-            digits = "0000";
-        } else {
-            length -= 2;
-            if (length > PendingDigits) {
-                LOG_WriteValues(2, static_cast<std::uint32_t>(length), machine.ecuHeader, 0, 0);
-                length = PendingDigits;
-            }
-            digits = std::string(HEX_Slice(data, 2, length));
-        }
-    } else {
-        if (data.size() > PendingDigits) {
-            LOG_WriteValues(3, static_cast<std::uint32_t>(data.size()), machine.ecuHeader, 0, 0);
-            data = data.substr(0, PendingDigits);
-        }
-        digits = std::string(data);
     }
-    for (std::size_t at = 0; at + 4 <= digits.size(); at += 4) {
-        const std::string_view group = std::string_view(digits).substr(at, 4);
-        if (at == 0 || HEX_ToU16(group) != 0)
-            AddPending(group);
-    }
+    const auto length = static_cast<std::uint32_t>(response.data.size());
+    if (found.cutToCount)
+        LOG_WriteValues(8, length, machine.ecuHeader, static_cast<std::uint32_t>(found.count),
+                        static_cast<std::uint32_t>(found.expected));
+    if (found.tooMany)
+        LOG_WriteValues(can ? 2 : 3, can ? static_cast<std::uint32_t>(found.available) : length, machine.ecuHeader, 0,
+                        0);
+    for (const std::string& group : DTC_ListedGroups(found.digits))
+        AddPending(group);
     return SM_Done;
 }
 
 SM_Result RPT_PendingNoReply() {
-    AddPending("0000");
+    PendingFailed(FailureOf(nullptr));
     return SM_Done;
 }
 
@@ -509,12 +540,12 @@ const SM_Table& Table() {
                 {{EV_Reply, RPT_MilTimeReply, 9}, {EV_Failure, SM_ActionDone, 9}, {SM_Any, RPT_MilTimeWait, 9}}),
         Choice(9, SkipSection, 18, RPT_DtcBegin, 10),
         Waiting(10, RPT_DtcCountRequest, {{EV_Reply, RPT_DtcCountReply, 11}, {EV_Failure, SM_ActionDone, 11}}),
-        Waiting(11, RPT_DtcRequest, {{EV_Reply, RPT_DtcReply, 12}, {EV_Failure, SM_ActionDone, 12}}),
+        Waiting(11, RPT_DtcRequest, {{EV_Reply, RPT_DtcReply, 12}, {EV_Failure, RPT_DtcNoReply, 12}}),
         Waiting(12, ReadDtcStart, {{SM_Any, ReadDtcStep, 13}}),
         Choice(13, SkipSection, 17, RPT_FreezeBegin, 14),
         Choice(14, ReadFrame, 15, RPT_FreezeNextFrame, 17),
         Choice(15, FrameDone, 14, RPT_FreezeNextPid, 16),
-        Waiting(16, RPT_FreezeRequest, {{EV_Reply, RPT_FreezeReply, 15}, {EV_Failure, SM_ActionDone, 17}}),
+        Waiting(16, RPT_FreezeRequest, {{EV_Reply, RPT_FreezeReply, 15}, {EV_Failure, RPT_FreezeNoReply, 17}}),
         {17, {{EV_CancelReport, SM_ActionDone, 30}, {SM_Any, RPT_DtcRows, 18}}},
         Choice(18, SkipSection, 20, RPT_PendingBegin, 19),
         Waiting(19, RPT_PendingRequest, {{EV_Reply, RPT_PendingReply, 20}, {EV_Failure, RPT_PendingNoReply, 20}}),
@@ -547,6 +578,8 @@ const SM_Table& Table() {
 
 void RPT_StartAcquisition() {
     machine = {};
+    dtcFailure = {};
+    freezeFailedFrom.reset();
     lastState = 0;
     SM_Start(context, Table());
 }

@@ -62,6 +62,9 @@ struct TReportData {
     StringList DtcDetails; // line i belongs to code i, with <b> and <u> markup and CR line breaks
     StringList PendingDtcs;
     StringList PendingDtcDescs;
+    // A code list whose read failed holds one line that says so, in place of codes; it is numbered with nothing.
+    bool DtcReadFailed = false;
+    bool PendingReadFailed = false;
     StringList O2SensorNames;
     std::uint8_t O2Config = 255;
     std::array<std::uint8_t, MaxSensors> O2RowsPerSensor{}; // heading rows included

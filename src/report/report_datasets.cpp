@@ -231,7 +231,7 @@ void TReportDataSets::frxDSEcuxDtcGetValue(std::size_t k, const std::string& fie
     if (!d)
         return;
     if (field == "DTC_IDX")
-        value = std::to_string(DtcRow + 1);
+        value = d->DtcReadFailed ? "" : std::to_string(DtcRow + 1);
     else if (field == "DTC_PCODE")
         value = Line(d->Dtcs, DtcRow);
     else if (field == "DTC_DESC")
@@ -243,7 +243,7 @@ void TReportDataSets::frxDSEcuxPendingDtcGetValue(std::size_t k, const std::stri
     if (!d)
         return;
     if (field == "DTC_IDX")
-        value = std::to_string(PendingDtcRow + 1);
+        value = d->PendingReadFailed ? "" : std::to_string(PendingDtcRow + 1);
     else if (field == "DTC_PCODE")
         value = Line(d->PendingDtcs, PendingDtcRow);
     else if (field == "DTC_DESC")

@@ -69,7 +69,7 @@ HistResult Check(const TDRM_DiagRecord& record) {
         return HistResult::TooManyCodes;
     for (const std::string* text :
          {&record.name, &record.date, &record.confirmedCodes, &record.pendingCodes, &record.milDistance,
-          &record.milTime, &record.monitors, &record.monitorsThisCycle, &record.codes}) {
+          &record.milTime, &record.monitors, &record.monitorsThisCycle, &record.codes, &record.readFailure}) {
         if (TooManyBreaks(*text))
             return HistResult::TooManyLineBreaks;
         if (UTL_Length(Escape(*text)) > MaxValueLength)
@@ -105,8 +105,10 @@ Values ValuesOf(const TDRM_DiagRecord& record) {
         {"H", record.thisCycleShown ? "1" : "0"},
         {"I", Escape(record.monitorsThisCycle)},
         {"J", Escape(record.codes)},
-        {"K", std::to_string(record.lines.size())},
     };
+    if (!record.readFailure.empty())
+        values.emplace_back("O", Escape(record.readFailure));
+    values.emplace_back("K", std::to_string(record.lines.size()));
     for (std::size_t i = 0; i < record.lines.size(); ++i) {
         const std::vector<std::string> chunks = Chunks(Escape(record.lines[i]));
         values.emplace_back("L" + std::to_string(i), std::to_string(chunks.size()));
@@ -166,6 +168,7 @@ TDRM_DiagRecord ReadFrom(const IniFile& ini, std::uint32_t index) {
     record.thisCycleShown = UTL_StrToInt(text("H")).value_or(0) != 0;
     record.monitorsThisCycle = Unescape(text("I"));
     record.codes = Unescape(text("J"));
+    record.readFailure = Unescape(text("O"));
     const std::uint8_t lines = Byte(text("K"));
     for (std::uint32_t i = 0; i < lines; ++i) {
         const std::uint8_t chunks = Byte(text("L" + std::to_string(i)));

@@ -12,6 +12,8 @@
 //     H=1                       the page of this drive cycle was shown
 //     I=0|0|0|1|0|...           this drive cycle: spark ignition first, then as G
 //     J=01000000|01100000|      code, failure type and status of each code
+//     O=No response from Electronic Controller
+//                               only when the stored-code read failed: why, as the tab showed it; J is then empty
 //     K=2                       freeze frames
 //     L0=1                      chunks of frame 0
 //     M00=0C  Engine speed<CR><LF>...
@@ -39,6 +41,9 @@ struct TDRM_DiagRecord {
     std::string monitorsThisCycle;
     std::string codes;
     std::vector<std::string> lines; // one freeze frame each, with its CR and LF
+    // Empty when the stored codes were read (J holds them, or none); else why the read failed. Written only then, so
+    // a diagnosis of codes read is saved as it always was, and a reader that knows no "O" still loads every file.
+    std::string readFailure;
 
     bool operator==(const TDRM_DiagRecord&) const = default;
 };

@@ -202,6 +202,7 @@ TDRM_DiagRecord DREC_RecordFromDisplay() {
     record.monitorsThisCycle = DREC_MonitorsThisCycleText();
     record.codes = DREC_DtcListText();
     record.lines = DTCT_FreezeTexts();
+    record.readFailure = DTCT_ReadFailure();
     return record;
 }
 
@@ -221,5 +222,9 @@ void DREC_ShowRecord(const TDRM_DiagRecord& record) {
         ShowMonitorsThisCycle(UTL_SplitToList(record.monitorsThisCycle, '|'));
     ReadCodes(record.codes, DTCT_Codes());
     DTCT_SetFreezeTexts(record.lines);
-    DTCT_ShowCodes();
+    // A read that failed comes back as it was shown: its count label as saved, its reason, and no "P0000".
+    if (!record.readFailure.empty() && DTCT_Codes().count == 0)
+        DTCT_ShowFailedRead(record.confirmedCodes, record.readFailure);
+    else
+        DTCT_ShowCodes();
 }

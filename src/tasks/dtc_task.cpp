@@ -75,6 +75,10 @@ std::string frameText;
 // Why the stored codes are not known, so that an empty list is not taken for a clean car.
 enum class StoredRead { Answered, NoReply, Refused } storedRead = StoredRead::Answered;
 std::uint8_t storedRefusal = 0;
+// The reason shown in place of codes after a failed read; empty otherwise.
+std::string readFailure;
+// The first freeze frame that a failed request left unread: it and the frames after it were never answered.
+std::optional<std::size_t> freezeFailedFrom;
 
 std::uint32_t Item(const char* key) {
     return PARAM_FindByKey(ParamClass::CurrentData, key).value_or(0);
@@ -164,23 +168,24 @@ void ShowPendingCount(std::size_t count) {
     SCR_SetDtcPending(std::to_string(count) + ' ' + TR_GetText(162), count != 0); // "Last Trouble Code(s)"
 }
 
+// "0 Last Trouble Code(s)" would say that the ECU has none.
+void ShowPendingFailure(bool refused) {
+    SCR_SetDtcPending(DTCT_FailedCountText(162, refused), false);
+}
+
 SM_Result DTCT_OnPending() {
     EcuResponse response;
-    std::size_t count = 0;
-    if (OBD_GetResponseFrom(ECU_CurrentHeader(), response) && response.service == 0x47) {
-        if (OBD_IsCan()) {
-            count = HEX_ToByte(response.data);
-        } else {
-            for (std::size_t at = 0; at < response.data.size(); at += 4)
-                count += response.data.substr(at, 4) != "0000";
-        }
+    const bool found = OBD_GetResponseFrom(ECU_CurrentHeader(), response);
+    if (!found || response.service != 0x47) {
+        ShowPendingFailure(found && response.service == OBD_NegativeReply);
+        return SM_Done;
     }
-    ShowPendingCount(count);
+    ShowPendingCount(DTC_CountOfReply(response.data, OBD_IsCan()));
     return SM_Done;
 }
 
 SM_Result DTCT_OnPendingNone() {
-    ShowPendingCount(0);
+    ShowPendingFailure(false);
     return SM_Done;
 }
 
@@ -268,8 +273,10 @@ SM_Result DTCT_OnStored() {
     const std::uint16_t header = response->header;
     const std::uint32_t dataLength = static_cast<std::uint32_t>(response->data.size());
     const DtcReplyParse parse = DTC_ParseCodeReply(0x03, response->service, response->data, can, codes);
-    if (!parse.answered)
+    if (!parse.answered) { // a record of another service answers nothing that was asked
+        storedRead = StoredRead::NoReply;
         return SM_Done;
+    }
     if (can) {
         const std::uint8_t count = parse.announced;
         if (count != codes.confirmedCount)
@@ -296,18 +303,22 @@ SM_Result DTCT_OnStoredNone() {
 
 // The user learns that the list is empty for want of an answer, not for want of codes.
 void ReportUnansweredRead() {
-    if (storedRead == StoredRead::NoReply) {
+    if (storedRead == StoredRead::NoReply)
         READ_ShowTimeout();
-    } else if (storedRead == StoredRead::Refused) {
-        const std::int32_t text = NRC_TextId(storedRefusal);
-        DLG_DisplayMsg(TR_GetText(177), TR_GetText(text != PARAM_NoText ? text : 1534), DlgStyle::Warning,
-                       DlgParent::Main);
-    }
+    else if (storedRead == StoredRead::Refused)
+        DLG_DisplayMsg(TR_GetText(177), DTCT_FailureReason(true, storedRefusal), DlgStyle::Warning, DlgParent::Main);
     storedRead = StoredRead::Answered;
 }
 
+// An empty list stands for an ECU that answered without codes; after a failed read it says that the read failed.
+// Codes that a manufacturer read added are shown all the same.
 SM_Result DTCT_ShowCodesAction() {
-    DTCT_ShowCodes();
+    if (storedRead != StoredRead::Answered && codes.count == 0) {
+        const bool refused = storedRead == StoredRead::Refused;
+        DTCT_ShowFailedRead(DTCT_FailedCountText(161, refused), DTCT_FailureReason(refused, storedRefusal));
+    } else {
+        DTCT_ShowCodes();
+    }
     ReportUnansweredRead();
     return SM_Done;
 }
@@ -383,6 +394,7 @@ SM_Result DTCT_OnFreezePid() {
 }
 
 SM_Result DTCT_EndFreezeFrames() {
+    freezeFailedFrom = currentFrame;
     DTCT_ShowDescription();
     return SM_Done;
 }
@@ -552,6 +564,8 @@ void DTCT_Init() {
     frameText.clear();
     storedRead = StoredRead::Answered;
     storedRefusal = 0;
+    readFailure.clear();
+    freezeFailedFrom.reset();
     DTCT_ResetClearState();
     READ_Register(context);
     SM_Start(context, Table());
@@ -579,6 +593,7 @@ void DTCT_ResetFreezeFrames() {
     if (!DtcFreezeText)
         DtcFreezeText.emplace();
     DtcFreezeText->clear();
+    freezeFailedFrom.reset();
     currentFrame = 0;
     currentPid = 0;
     frameText.clear();
@@ -601,6 +616,7 @@ void DTCT_ClearDisplay() {
     DTCT_SetPid41Titles();
     SCR_DtcListClear();
     SCR_DtcDescClear();
+    readFailure.clear();
     SCR_SetDtcConfirmed("");
     SCR_SetDtcPending("", false);
     DTCT_ResetFreezeFrames();
@@ -633,6 +649,7 @@ void DTCT_SetDieselMonitorTitles() {
 
 void DTCT_ShowCodes() {
     LOG_EnableCategory(LogCategory::Sent);
+    readFailure.clear();
     for (const DtcEntry& entry : codes.Codes()) {
         std::string text = CodeText(entry);
         if (entry.failureType != 0)
@@ -645,6 +662,31 @@ void DTCT_ShowCodes() {
     WREAD_Close();
     SCR_DtcListSelect(0);
     DTCT_ShowDescription();
+}
+
+void DTCT_ShowFailedRead(const std::string& countText, const std::string& reason) {
+    LOG_EnableCategory(LogCategory::Sent);
+    SCR_DtcListClear();
+    SCR_SetDtcConfirmed(countText);
+    WREAD_Close();
+    SCR_DtcDescClear();
+    SCR_DtcDescAdd(reason, true, false);
+    readFailure = reason;
+}
+
+std::string DTCT_ReadFailure() {
+    return readFailure;
+}
+
+std::string DTCT_FailedCountText(std::int32_t label, bool refused) {
+    return TR_GetText(label) + ": " + TR_GetText(refused ? 8 : 9); // "Failed", "No response"
+}
+
+std::string DTCT_FailureReason(bool refused, std::uint8_t refusalCode) {
+    if (!refused)
+        return TR_GetText(505); // "No response from Electronic Controller"
+    const std::int32_t text = NRC_TextId(refusalCode);
+    return TR_GetText(text != PARAM_NoText ? text : 1534); // "General reject" for a reason without a text
 }
 
 void DTCT_ShowDescription() {
@@ -687,7 +729,13 @@ void DTCT_ShowDescription() {
     if (DtcFreezeText) {
         SCR_DtcDescAdd(" ", false, false);
         SCR_DtcDescAdd(TR_GetText(151), false, true); // "Engine state when the fault(s) appeared"
-        const bool known = DtcFreezeText->size() > static_cast<std::size_t>(index) && !(*DtcFreezeText)[index].empty();
-        SCR_DtcDescAdd(known ? (*DtcFreezeText)[index] : TR_GetText(153), false, false); // "No data available"
+        const auto frame = static_cast<std::size_t>(index);
+        const bool known = DtcFreezeText->size() > frame && !(*DtcFreezeText)[frame].empty();
+        // A frame that was asked for and never answered is not a frame without data.
+        const bool unanswered = freezeFailedFrom && frame >= *freezeFailedFrom && frame < codes.confirmedCount;
+        SCR_DtcDescAdd(known        ? (*DtcFreezeText)[frame]
+                       : unanswered ? TR_GetText(9)    // "No response"
+                                    : TR_GetText(153), // "No data available"
+                       false, false);
     }
 }

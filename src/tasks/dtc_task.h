@@ -6,6 +6,7 @@
 #include "core/state_machine.h"
 #include "vehicle/dtc_list.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,17 @@ void DTCT_ClearDisplay();
 // Fills the code list from the codes read, and describes the first.
 void DTCT_ShowCodes();
 void DTCT_ShowDescription();
+// A stored-code read that failed shows no code, not even "P0000", and no count: the count label gets `countText`
+// ("Trouble Code(s): No response") and the description box the reason.
+void DTCT_ShowFailedRead(const std::string& countText, const std::string& reason);
+// The reason shown for the stored-code read that failed; empty while the tab shows codes read, or none.
+std::string DTCT_ReadFailure();
+
+// What the code reads say instead of a count or a "P0000" when a read failed, in the tab and in the report.
+// "Trouble Code(s): No response", "Last Trouble Code(s): Failed" (a refusal): `label` is the count's own text.
+std::string DTCT_FailedCountText(std::int32_t label, bool refused);
+// "No response from Electronic Controller", or for a refusal ("7F 03 22") the text of its reason.
+std::string DTCT_FailureReason(bool refused, std::uint8_t refusalCode);
 
 // The stored codes read last; the manufacturer procedures add theirs, the diagnosis record saves and restores them.
 DtcList& DTCT_Codes();

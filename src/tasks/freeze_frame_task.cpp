@@ -5,6 +5,7 @@
 #include "core/session_log.h"
 #include "core/translation.h"
 #include "link/obd_link.h"
+#include "tasks/dtc_task.h"
 #include "tasks/oem/makes.h"
 #include "tasks/task_reads.h"
 #include "ui/display.h"
@@ -234,11 +235,11 @@ SM_Result RequestCodes(const CodeRead& read) {
     return SM_Done;
 }
 
-void ShowNoCodes(const CodeRead& read) {
+// A read that failed lists no code, not even "P0000", which stands for an ECU that answered without codes.
+void ShowNoAnswer(const CodeRead& read) {
     read.listClear();
-    read.listAdd(PARAM_FormatText(CurrentData, TroubleCodeRow, "0000"));
-    read.listSelect(0);
-    ShowDescription(read);
+    read.descClear();
+    read.descAdd(DTCT_FailureReason(false, 0), true, false); // "No response from Electronic Controller"
 }
 
 // A refusal carries no codes, whatever its digits would read as.
@@ -263,8 +264,8 @@ SM_Result OnCodes(const CodeRead& read) {
     const bool can = OBD_IsCan();
     const DtcDigits found =
         DTC_CodeDigits(response.service, read.service + OBD_PositiveReply, response.data, can, CodeDigits);
-    if (found.refused) {
-        ShowNoCodes(read);
+    if (found.refused) { // a record of another service answers nothing that was asked
+        ShowNoAnswer(read);
         return SM_Done;
     }
     const auto length = static_cast<std::uint32_t>(response.data.size());
@@ -275,25 +276,25 @@ SM_Result OnCodes(const CodeRead& read) {
         LOG_WriteValues(can ? read.logTooManyCan : read.logTooMany, length, response.header, 0, 0);
         DLG_ShowInternalError(0);
     }
+    // The first code is shown even when it is "0000", so that an empty answer still reads "P0000"; the buffer keeps
+    // the codes listed, in the list's order, so that item i is described by code i.
     std::string& codes = CodesOf(read);
-    codes.replace(0, found.digits.size(), found.digits);
-
+    std::vector<std::string> listed = DTC_ListedGroups(found.digits);
+    if (listed.empty())
+        listed.push_back(found.digits + std::string(4 - found.digits.size(), '0'));
     read.listClear();
-    // The first code is shown even when it is "0000", so that an empty answer still reads "P0000".
-    const std::size_t count = std::max<std::size_t>(found.digits.size() / 4, 1);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string digits = codes.substr(4 * i, 4);
-        if (i == 0 || digits != "0000")
-            read.listAdd(PARAM_FormatText(CurrentData, TroubleCodeRow, digits));
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        codes.replace(4 * i, 4, listed[i]);
+        read.listAdd(PARAM_FormatText(CurrentData, TroubleCodeRow, listed[i]));
     }
     read.listSelect(0);
     ShowDescription(read);
     return SM_Done;
 }
 
-// "P0000" alone would read as a clean car.
+// "P0000" would read as a clean car.
 SM_Result OnNoCodes(const CodeRead& read) {
-    ShowNoCodes(read);
+    ShowNoAnswer(read);
     READ_ShowTimeout();
     return SM_Done;
 }

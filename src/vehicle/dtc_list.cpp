@@ -84,14 +84,14 @@ std::string_view DTC_CanCodeDigits(std::string_view data) {
 DtcReplyParse DTC_ParseCodeReply(std::uint8_t service, std::uint8_t replyService, std::string_view data, bool can,
                                  DtcList& list) {
     DtcReplyParse parse;
-    if (replyService != (service | 0x40))
+    const DtcDigits found = DTC_CodeDigits(replyService, service | 0x40, data, can);
+    if (found.refused)
         return parse;
     parse.answered = true;
-    std::string_view codes = data;
-    if (can) {
-        parse.announced = data.size() >= 2 ? HEX_ToByte(data) : 0;
-        codes = DTC_CanCodeDigits(data);
-    }
+    if (can)
+        parse.announced = data.size() >= 2 ? static_cast<std::uint8_t>(found.count) : 0;
+    // A count alone has no code digits; its "0000" is a filler that the list would skip anyway.
+    const std::string_view codes = found.countOnly ? std::string_view() : std::string_view(found.digits);
     parse.digitsRead = codes.size();
     parse.result = DTC_ParseList2(codes, codes.size(), list);
     return parse;
@@ -122,20 +122,42 @@ DtcDigits DTC_CodeDigits(std::uint8_t replyService, std::uint8_t expectedService
         return result;
     }
     if (can) {
-        result.count = HEX_ToByte(data);
-        result.expected = 4 * result.count + 2;
+        result.count = data.size() >= 2 ? HEX_ToByte(data) : 0;
+        result.expected = DTC_CanExpectedDigits(static_cast<std::uint8_t>(result.count));
         if (data.size() > result.expected) {
             result.cutToCount = true;
             data = data.substr(0, result.expected);
         }
-        if (data.size() <= 2)
+        if (data.size() <= 2) {
+            result.countOnly = true;
             data = "000000"; // a count alone: one empty code
+        }
         data.remove_prefix(2);
     }
+    result.available = data.size();
     if (data.size() > maxDigits) {
         result.tooMany = true;
         data = data.substr(0, maxDigits);
     }
     result.digits = data;
     return result;
+}
+
+std::vector<std::string> DTC_ListedGroups(std::string_view digits) {
+    std::vector<std::string> groups;
+    for (std::size_t at = 0; at + 4 <= digits.size(); at += 4) {
+        const std::string_view group = digits.substr(at, 4);
+        if (at == 0 || group != "0000")
+            groups.emplace_back(group);
+    }
+    return groups;
+}
+
+std::size_t DTC_CountOfReply(std::string_view data, bool can) {
+    if (can)
+        return data.size() >= 2 ? HEX_ToByte(data) : 0;
+    std::size_t count = 0;
+    for (std::size_t at = 0; at + 4 <= data.size(); at += 4)
+        count += data.substr(at, 4) != "0000";
+    return count;
 }

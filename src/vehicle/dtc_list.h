@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct DtcEntry {
     std::uint16_t code = 0; // 0x0143 is P0143
@@ -78,7 +79,8 @@ std::int32_t DTC_FailureTypeTextId(std::uint8_t failureType);
 // The texts of the bits that are set, lowest first, each followed by the separator.
 std::string DTC_StatusText(std::uint8_t status, std::string_view separator);
 
-// The codes of a pending (service 07) or permanent (service 0A) reply, as 4-digit groups: "0136", "0801".
+// The codes of a reply to service 03, 07 or 0A as 4-digit groups: "0136", "0801". Every reader of these replies
+// takes its codes from here.
 //
 //     CAN, a count first:   "02 0123 0456"      -> "01230456"
 //     CAN, count only:      "00"                -> "0000"
@@ -90,10 +92,19 @@ std::string DTC_StatusText(std::uint8_t status, std::string_view separator);
 struct DtcDigits {
     std::string digits;
     bool refused = false;
-    bool cutToCount = false;  // CAN: more digits than the count announces
-    bool tooMany = false;     // more than `maxDigits`
-    std::size_t count = 0;    // CAN: the announced count
-    std::size_t expected = 0; // CAN: the digits that the count announces, with its own two
+    bool countOnly = false;    // CAN: a count and no code digits, given as one "0000"
+    bool cutToCount = false;   // CAN: more digits than the count announces
+    bool tooMany = false;      // more than `maxDigits`
+    std::size_t count = 0;     // CAN: the announced count
+    std::size_t expected = 0;  // CAN: the digits that the count announces, with its own two
+    std::size_t available = 0; // the code digits before the cut to `maxDigits`
 };
 DtcDigits DTC_CodeDigits(std::uint8_t replyService, std::uint8_t expectedService, std::string_view data, bool can,
-                         std::size_t maxDigits);
+                         std::size_t maxDigits = std::string_view::npos);
+
+// The groups of a pending or permanent code list, in order: the first one always, even "0000", so that an answer
+// without codes reads "P0000", then those that are not "0000". Only whole groups count.
+std::vector<std::string> DTC_ListedGroups(std::string_view digits);
+// The number of codes a positive reply to service 07 (or 03, 0A) announces: on CAN its count byte, on the other
+// protocols its whole 4-digit groups that are not "0000".
+std::size_t DTC_CountOfReply(std::string_view data, bool can);

@@ -116,11 +116,13 @@ TEST_F(ScriptedReport, ACanEngineWithCodesFillsEverySection) {
     EXPECT_EQ(data.DtcCount, 2);
     EXPECT_THAT(data.Dtcs, ElementsAre("P0100", "P0301"));
     ASSERT_EQ(data.DtcDetails.size(), 2u);
-    // Frame 0 is read whole; frame 1 breaks off at its second PID, so the second code has no frame.
+    // Frame 0 is read whole; frame 1 breaks off at its second PID, so the second code's frame is said to be
+    // unanswered.
     EXPECT_THAT(data.DtcDetails[0], StartsWith("<b>Mass or volume air flow sensor A circuit</b>\r"
                                                "<u>Engine state when the fault(s) appeared\r</u>O-02-0  "));
     EXPECT_THAT(data.DtcDetails[0], HasSubstr("O-0C-0  Engine RPM     1726 rpm\r\n"));
-    EXPECT_THAT(data.DtcDetails[1], Not(HasSubstr("Engine state")));
+    EXPECT_EQ(data.DtcDetails[1],
+              "<b>Cylinder 1 misfire detected</b>\r<u>Engine state when the fault(s) appeared\r</u>No response");
     EXPECT_THAT(adapter.commands, Contains("020201"));
     EXPECT_THAT(adapter.commands, Contains("020C01"));
     EXPECT_THAT(data.PendingDtcs, ElementsAre("P0136"));

@@ -95,8 +95,8 @@ TEST_F(BusyLink, AReadRefusedByABusyLinkEndsOnItsFailureAndTheNextIsSent) {
         return [this, list, index] { return ColumnTexts((*form).*list, index); };
     };
     const Case cases[] = {
-        {"BBReadMode7", TAB_AdvancedDiagnostic, "07", codes("LBLastDTC"), {"P0000"}, {"P0420"}},
-        {"BBReadModeA", TAB_AdvancedDiagnostic, "0A", codes("LBPermDTC"), {"P0000"}, {"P0171"}},
+        {"BBReadMode7", TAB_AdvancedDiagnostic, "07", codes("LBLastDTC"), {}, {"P0420"}},
+        {"BBReadModeA", TAB_AdvancedDiagnostic, "0A", codes("LBPermDTC"), {}, {"P0171"}},
         {"BBReadMode2",
          TAB_AdvancedDiagnostic,
          "020300",
@@ -111,7 +111,7 @@ TEST_F(BusyLink, AReadRefusedByABusyLinkEndsOnItsFailureAndTheNextIsSent) {
          column(&TMainForm::LVInfos, 2),
          {OBD_ProtocolName(), "No response"},
          {OBD_ProtocolName(), "VF1AB000123456789"}},
-        {"BBReadDTC", TAB_Diagnostic, "0101", codes("LBCode"), {"P0000"}, {"P0133"}},
+        {"BBReadDTC", TAB_Diagnostic, "0101", codes("LBCode"), {}, {"P0133"}},
     };
     adapter.script = [](const std::string& command) -> std::optional<std::string> {
         return command == "ATI" ? std::optional<std::string>("") : std::nullopt; // the prompt comes later

@@ -243,9 +243,10 @@ TEST_F(ScriptedCodes, EveryLayoutOfTheStoredCodesReply) {
         {3, 0x10, "48 6B 10 43 00 00 81 23 00 00 CC", {"B0123"}},
         {1, 0x10, "41 6B 10 43 01 43 C1 96 00 00 CC", {"P0143", "U0196"}},
         {6, 0x7E8, manyCodes, {}, {"#0010 Too much DTC to read (more than 30)\nContact us for more information"}},
-        {6, 0x7E8, "NO DATA", {"P0000"}, {"Reading failed! Interface timeout!"}},
-        {6, 0x7E8, "7E8 03 7F 03 22", {"P0000"}, {"Conditions not correct"}},
-        {6, 0x7E8, "7E9 06 43 02 01 00 01 10", {"P0000"}, {"Reading failed! Interface timeout!"}},
+        // A read that failed lists nothing, not even "P0000".
+        {6, 0x7E8, "NO DATA", {}, {"Reading failed! Interface timeout!"}},
+        {6, 0x7E8, "7E8 03 7F 03 22", {}, {"Conditions not correct"}},
+        {6, 0x7E8, "7E9 06 43 02 01 00 01 10", {}, {"Reading failed! Interface timeout!"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);

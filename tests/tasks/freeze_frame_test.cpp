@@ -127,7 +127,7 @@ TEST_F(AdvancedOnCan, EachFormOfAPendingCodeReply) {
         // 80 codes announced: 322 digits, which an 8-bit length would take for 66.
         {"a count beyond a byte's length", CanReply("4750" + Codes(31)), thirty, tooMany, "2"},
         // Not a clean car: the user is told that nothing came.
-        {"no answer", std::nullopt, {"P0000"}, "Reading failed! Interface timeout!"},
+        {"no answer", std::nullopt, {}, "Reading failed! Interface timeout!"},
         {"a refusal", CanReply("7F0712"), {}},
     };
     for (const Case& test : cases) {
@@ -148,8 +148,9 @@ TEST_F(AdvancedOnCan, EachFormOfAPendingCodeReply) {
         if (!test.logged.empty()) {
             EXPECT_THAT(SessionRecords(), Contains(StartsWith("<XX," + test.logged + ",")));
         }
-        if (test.listed.empty()) {
-            EXPECT_EQ(PendingDescription(), TR_GetText(NRC_TextId(0x12)));
+        if (test.listed.empty()) { // why nothing is listed
+            EXPECT_EQ(PendingDescription(),
+                      test.reply ? TR_GetText(NRC_TextId(0x12)) : "No response from Electronic Controller");
         }
     }
 }
