@@ -76,7 +76,7 @@ void NoteSetupLine(ElmCommand command, std::string_view argument = {}) {
 std::string SetupFailureText(std::uint8_t state) {
     switch (state) {
     case S4CafOff:
-        return TR_GetText(630); // "Warning! Failed to configure CAN bus autoformating!"
+        return TR_GetText(630); // "Warning! Failed to configure CAN bus auto-formatting!"
     case S5DlcOn:
         return TR_GetText(631); // "Warning! Failed to configure CAN bus DLC display!"
     case S6SendFilter:

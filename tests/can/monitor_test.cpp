@@ -311,7 +311,7 @@ TEST_F(CanOnAdapter, ARefusedSetUpCommandIsNamedAndNothingMoreIsSent) {
         std::string message;
         StringList sent;
     } cases[] = {
-        {"ATCAF0", "Warning! Failed to configure CAN bus autoformating!\n\"ATCAF0\"", {"ATCAF0"}},
+        {"ATCAF0", "Warning! Failed to configure CAN bus auto-formatting!\n\"ATCAF0\"", {"ATCAF0"}},
         {"ATD1", "Warning! Failed to configure CAN bus DLC display!\n\"ATD1\"", {"ATCAF0", "ATD1"}},
         {"ATCF000", "Warning! Failed to configure CAN bus receipt filter!\n\"ATCF000\"", {"ATCAF0", "ATD1", "ATCF000"}},
         {"ATCM000",
