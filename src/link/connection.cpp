@@ -49,9 +49,18 @@ enum : SM_Result {
     FallBack = 143,
     MakeSearch = 144,
     SecondMakeSearch = 145,
+    NoProtocol = 146,
 };
 
-enum : std::uint8_t { Idle = 1, AdapterFound = 12, NoVehicle = 29, Failed = 96, Disconnecting = 97 };
+enum : std::uint8_t {
+    Idle = 1,
+    AdapterFound = 12,
+    NoVehicle = 29,
+    ProtocolReadBack = 31,
+    Failed = 96,
+    Disconnecting = 97,
+    ProtocolDescription = 98, // between the read-back and the scans, for an adapter that refuses "ATDPN"
+};
 
 constexpr std::uint32_t WifiTimeoutMs = 20'000;
 constexpr std::uint32_t StopPauseMs = 1000;
@@ -67,6 +76,8 @@ struct Connection {
     SM_Context context;
     TMR_Timer timer;
     std::uint8_t failedProbes = 0;
+    ObdProtocol setProtocol = 0; // by the last "ATSP" of this attempt; 0 automatic, or not known
+    std::string probeAnswer;     // the line that answered the last probe
     bool logSilenced = false;
     bool endsReplay = false; // the user's Disconnect, not one that a replay brings back
     bool logKept = false;    // by a lost adapter, until the next Connect
@@ -108,6 +119,7 @@ void CloseLink() {
 }
 
 SM_Result SetProtocol(std::uint8_t protocol) {
+    task.setProtocol = protocol;
     OBD_SendCmdWithArg(CMD_ATSP, to_string(protocol));
     return SM_Done;
 }
@@ -157,6 +169,7 @@ SM_Result CNX_Start() {
     SCR_DisableConnectionMode();
     SCR_DisableInterfaceType();
     task.failedProbes = 0;
+    task.setProtocol = 0;
     OBD_SetErrorDisplay(false);
     return SM_Done;
 }
@@ -390,7 +403,8 @@ SM_Result CNX_WaitInit() {
 // Finding the vehicle's protocol
 
 SM_Result CNX_SearchProtocol() {
-    OBD_SendCmd(CMD_SearchProtocol);
+    task.probeAnswer.clear();
+    OBD_SendCmdWithCallback(CMD_ProbeAnswer, [](const std::string& line) { task.probeAnswer = line; });
     const std::string attempt = task.failedProbes == 0 ? "" : "  " + TR_GetText(524) + to_string(task.failedProbes + 1);
     CNX_LogLine(TR_GetText(523) + attempt); // "Connecting to vehicle"
     return SM_Done;
@@ -427,12 +441,81 @@ SM_Result CNX_WarmStart() {
     return SM_Done;
 }
 
+void LogProtocol(const std::string& digit) {
+    CNX_LogLine(TR_GetText(503) + ": " + OBD_ProtocolName()); // "Protocol detected"
+    CNX_LogReply(ReplyKind::Protocol, 0, digit);
+}
+
 SM_Result CNX_ReadProtocol() {
     OBD_SendCmdWithCallback(CMD_ATDPN, [](const std::string& digit) {
-        CNX_LogLine(TR_GetText(503) + ": " + OBD_ProtocolName());
-        CNX_LogReply(ReplyKind::Protocol, 0, digit);
+        LogProtocol(digit);
         OBD_PostLinkEvent(EV_Reply);
     });
+    return SM_Done;
+}
+
+// Some clones refuse "ATDPN". Their "ATDP" names the protocol, as "AUTO, ISO 15765-4 (CAN 11/500)", "ISO 14230-4
+// (KWP FAST)", "ISO 9141-2" or "SAE J1850 VPW" (the blanks gone); 0 for a name that says no protocol of a car.
+ObdProtocol ProtocolOfName(const std::string& reply) {
+    const std::string name = UTL_UpperCase(UTL_RemoveAll(reply, " "));
+    const auto has = [&](std::string_view part) { return UTL_Contains(name, part); };
+    if (has("J1850"))
+        return has("PWM") ? 1 : has("VPW") ? 2 : 0;
+    if (has("9141"))
+        return 3;
+    if (has("14230"))
+        return has("FAST") ? 5 : has("5BAUD") || has("SLOW") ? 4 : 0;
+    if (!has("15765"))
+        return 0;
+    const ObdProtocol slow = has("/250") || has("250K") ? 2 : 0;
+    if (has("11/") || has("11BIT"))
+        return 6 + slow;
+    return has("29/") || has("29BIT") ? 7 + slow : 0;
+}
+
+// Which protocols share the form of a reply.
+int FormOf(ObdProtocol protocol) {
+    if (IsCanProtocol(protocol))
+        return IsCan29BitProtocol(protocol) ? 29 : 11;
+    return protocol >= 4 ? 4 : protocol == 2 ? 3 : static_cast<int>(protocol);
+}
+
+// Where the adapter names no protocol, the form of the probe's answer tells the kind, with the headers on:
+//
+//     7E8 06 41 00 ...         CAN, 11 bits: three digits of identifier, then the length of the message
+//     18 DA F1 10 06 41 00 ... CAN, 29 bits
+//     86 F1 10 41 00 ... CC    ISO 14230-4: format, tester, sender; a check byte at the end
+//     48 6B 10 41 00 ... CC    ISO 9141-2, or SAE J1850 VPW; "41 6B" is SAE J1850 PWM
+//
+// The kind's speed and initialisation are those the attempt set, when it set that kind; else the usual ones.
+ObdProtocol ProtocolOfProbeAnswer(const std::string& line, ObdProtocol set) {
+    const auto answersAt = [&](std::size_t at) {
+        return line.size() >= at + 4 && line.compare(at, 4, "4100") == 0 && UTL_IsHexText(line.substr(0, at));
+    };
+    ObdProtocol protocol = 0;
+    if (answersAt(3 + 2) && line[3] == '0')
+        protocol = 6;
+    else if (answersAt(8 + 2) && line[8] == '0')
+        protocol = 7;
+    else if (answersAt(6) && line.compare(2, 2, "F1") == 0)
+        protocol = 5;
+    else if (answersAt(6) && line.compare(2, 2, "6B") == 0)
+        protocol = line.starts_with("41") ? 1 : 3;
+    return protocol != 0 && FormOf(set) == FormOf(protocol) ? set : protocol;
+}
+
+SM_Result CNX_DescribeProtocol() {
+    OBD_SendCmdWithCallback(CMD_ATDP, [](const std::string& name) { ELM_SetFoundProtocol(ProtocolOfName(name)); });
+    return SM_Done;
+}
+
+// Without a protocol no reply could be read, and no unit found.
+SM_Result CNX_TakeFoundProtocol() {
+    if (OBD_Protocol() == 0)
+        ELM_SetFoundProtocol(ProtocolOfProbeAnswer(task.probeAnswer, task.setProtocol));
+    if (OBD_Protocol() == 0)
+        return NoProtocol;
+    LogProtocol(to_string(OBD_Protocol()));
     return SM_Done;
 }
 
@@ -495,7 +578,7 @@ SM_Result CNX_Disconnect() {
     CloseLink();
     EndLink();
     OBD_PostLinkEvent(EV_LinkEnded); // for what has no Stop of its own, such as a trouble-code read
-    CNX_LogLine(TR_GetText(527)); // "Disconnected! End of diagnosis"
+    CNX_LogLine(TR_GetText(527));    // "Disconnected! End of diagnosis"
     SCR_ConnLogClear();
     return SM_Done;
 }
@@ -521,6 +604,14 @@ SM_Result CNX_Connect() {
     if (std::exchange(task.logKept, false))
         SCR_ConnLogClear();
     return CNX_Start();
+}
+
+// A make's own search may set any protocol.
+SM_Action SettingItsOwnProtocol(SM_Result (*start)()) {
+    return [start] {
+        task.setProtocol = 0;
+        return start();
+    };
 }
 
 SM_Table BuildTable() {
@@ -566,11 +657,15 @@ SM_Table BuildTable() {
         {24, {{SM_Entry, [] { return StartWait(FallbackPauseMs); }}, {SM_Any, WaitElapsed, 25}}},
         {25, {{SM_Any, go, 26}}},
         OBD_CommandState(26, CNX_SetFallbackProtocol, 22),
-        SM_NestedState(27, OEM_ProtocolSearchStart, OEM_ProtocolSearchStep, 22),
-        SM_NestedState(28, OEM_ProtocolSearch2Start, OEM_ProtocolSearch2Step, 22),
+        SM_NestedState(27, SettingItsOwnProtocol(OEM_ProtocolSearchStart), OEM_ProtocolSearchStep, 22),
+        SM_NestedState(28, SettingItsOwnProtocol(OEM_ProtocolSearch2Start), OEM_ProtocolSearch2Step, 22),
         {NoVehicle, {{EV_Reset, go, 30}, {EV_Disconnect, CNX_EndReplay, Disconnecting}}},
         OBD_CommandState(30, CNX_WarmStart, 14),
-        OBD_CommandState(31, CNX_ReadProtocol, CNX_FirstScanState),
+        {ProtocolReadBack, {{SM_Entry, CNX_ReadProtocol}, {EV_Failure, go, ProtocolDescription},
+                            {EV_Reply, go, CNX_FirstScanState}}},
+        {ProtocolDescription, {{SM_Entry, CNX_DescribeProtocol}, {NoProtocol, NoVehicleAnswer, Failed},
+                               {EV_Failure, CNX_TakeFoundProtocol, CNX_FirstScanState},
+                               {EV_Reply, CNX_TakeFoundProtocol, CNX_FirstScanState}}},
 
         {CNX_Connected, {{SM_Entry, CNX_Finish}, {EV_Reset, RestartOnOpenLink, 10},
                          {EV_Disconnect, CNX_EndReplay, Disconnecting}}},
@@ -611,11 +706,12 @@ void CNX_RequestDisconnect() {
 
 bool CNX_IsConnecting() {
     const std::uint8_t state = SM_GetState(task.context);
-    return state > Idle && state < CNX_Connected && state != NoVehicle;
+    return state > Idle && state != NoVehicle && (state < CNX_Connected || state == ProtocolDescription);
 }
 
 void CNX_ShowProgress() {
-    SCR_SetProgress(SM_GetState(task.context), Disconnecting);
+    const std::uint8_t state = SM_GetState(task.context);
+    SCR_SetProgress(state == ProtocolDescription ? std::uint8_t{ProtocolReadBack} : state, Disconnecting);
 }
 
 void CNX_ConnectAndTag() {

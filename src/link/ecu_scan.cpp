@@ -16,7 +16,14 @@ namespace {
 
 using std::to_string;
 
-enum : SM_Result { NextGroup = 139, HeadersStayOn = 140, NoSensorLeft = 141, NoVin = 147, NoPidLeft = 149 };
+enum : SM_Result {
+    NextGroup = 139,
+    HeadersStayOn = 140,
+    NoSensorLeft = 141,
+    NoUnitFound = 142,
+    NoVin = 147,
+    NoPidLeft = 149,
+};
 
 constexpr std::uint32_t GenericUnit = 1; // the ECU kind of a unit that this scan finds
 constexpr std::uint8_t GroupSize = 0x20;
@@ -104,23 +111,32 @@ SM_Result CNX_ParseSupportGroup() {
     return result;
 }
 
+// The very first answer: without a unit in it, there is nothing to scan, whatever else came back.
+SM_Result CNX_ParseFirstSupportGroup() {
+    const SM_Result result = CNX_ParseSupportGroup();
+    return ECU_Count() == 0 ? SM_Result{NoUnitFound} : result;
+}
+
 // Eight states, one per group of 32 PIDs; a group is asked for only when the one before announces it. `start` asks
 // for the first.
 void AddGroupScan(SM_Table& table, std::uint8_t first, std::uint8_t service, const SM_Action& start,
-                  const SM_Row& firstUnanswered, std::uint8_t after) {
+                  const std::vector<SM_Row>& firstRows, std::uint8_t after) {
     for (std::uint8_t group = 0; group < GroupCount; ++group) {
         const auto state = static_cast<std::uint8_t>(first + group);
-        table.Add({{state,
-                    {{SM_Entry, group == 0 ? start : Requesting(service, group * GroupSize)},
-                     {NextGroup, SM_ActionDone, group + 1 < GroupCount ? static_cast<std::uint8_t>(state + 1) : after},
-                     group == 0 ? firstUnanswered : SM_Row{EV_Failure, SM_ActionDone, after},
-                     {EV_Reply, CNX_ParseSupportGroup, after}}}});
+        std::vector<SM_Row> rows{
+            {SM_Entry, group == 0 ? start : Requesting(service, group * GroupSize)},
+            {NextGroup, SM_ActionDone, group + 1 < GroupCount ? static_cast<std::uint8_t>(state + 1) : after}};
+        if (group == 0)
+            rows.insert(rows.end(), firstRows.begin(), firstRows.end());
+        rows.push_back({EV_Failure, SM_ActionDone, after});
+        rows.push_back({EV_Reply, CNX_ParseSupportGroup, after});
+        table.Add({{state, rows}});
     }
 }
 
 void AddGroupScan(SM_Table& table, std::uint8_t first, std::uint8_t service, const SM_Action& start,
                   std::uint8_t after) {
-    AddGroupScan(table, first, service, start, {EV_Failure, SM_ActionDone, after}, after);
+    AddGroupScan(table, first, service, start, {}, after);
 }
 
 // One line per unit: "ECU 0x7E8 Mode 1 (Sensor) supported".
@@ -285,7 +301,9 @@ SM_Result CNX_ChooseHeadersOff() {
 
 void CNX_AddScanStates(SM_Table& table, const SM_Row& noAnswer) {
     const SM_Action go = SM_ActionDone;
-    AddGroupScan(table, CNX_FirstScanState, 1, CNX_ScanSupport, noAnswer, 40);
+    AddGroupScan(table, CNX_FirstScanState, 1, CNX_ScanSupport,
+                 {noAnswer, {NoUnitFound, noAnswer.action, noAnswer.next}, {EV_Reply, CNX_ParseFirstSupportGroup, 40}},
+                 40);
     AddGroupScan(table, 47, 2, Requesting(2, 0), 55);
     AddGroupScan(table, 58, 5, Requesting(5, 0), 57); // once per sensor
     AddGroupScan(table, 66, 6, Summarising(5, Requesting(6, 0)), 74);

@@ -9,7 +9,8 @@
 inline constexpr std::uint8_t CNX_FirstScanState = 32;
 inline constexpr std::uint8_t CNX_Connected = 95;
 
-// Adds the states 32 to 94. `noAnswer` is the row for a vehicle that does not answer the very first request.
+// Adds the states 32 to 94. `noAnswer` is the row for a vehicle that does not answer the very first request; its
+// action and state also end an answer in which no unit is found.
 void CNX_AddScanStates(SM_Table& table, const SM_Row& noAnswer);
 
 // The first field of a "YC" record. The values up to 10 are service numbers.

@@ -83,6 +83,8 @@ constexpr ElmCommandEntry ELM_CommandTable[] = {
     {CMD_KeepAlive, "", 500, Nothing, Records}, // the text is set with the period
     {CMD_MultiPid, "01", 1500, Argument, Records, Lengths(1, 15)},
     {CMD_RawRequest, "", 1500, Argument, Records, Lengths(1, 17)},
+    {CMD_ATDP, "ATDP", 1000, Callback, AnyLine},
+    {CMD_ProbeAnswer, "0100", 6000, Callback, SearchAnswer},
 };
 // clang-format on
 

@@ -566,3 +566,7 @@ void ELM_EndReplayedCommand() {
     if (state > TransportState::Idle && PostsItsEnd(session.current.id))
         ELM_EndCommand();
 }
+
+void ELM_SetFoundProtocol(ObdProtocol protocol) {
+    session.protocol = protocol;
+}

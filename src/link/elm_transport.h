@@ -65,3 +65,6 @@ bool ELM_GetResponseFrom(std::uint16_t header, EcuResponse& response);
 
 // The replay has reached the recorded end of the outstanding command.
 void ELM_EndReplayedCommand();
+
+// The protocol as found some other way, where the adapter will not give its number.
+void ELM_SetFoundProtocol(ObdProtocol protocol);

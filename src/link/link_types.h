@@ -113,8 +113,10 @@ enum ElmCommand : std::uint32_t {
     CMD_Request = 61,
     CMD_Repeat = 62,
     CMD_KeepAlive = 63,
-    CMD_MultiPid = 64,   // "01" and several PIDs
-    CMD_RawRequest = 65, // any request as 1 to 17 hexadecimal digits
+    CMD_MultiPid = 64,    // "01" and several PIDs
+    CMD_RawRequest = 65,  // any request as 1 to 17 hexadecimal digits
+    CMD_ATDP = 66,        // the protocol's name, for adapters that do not give its number
+    CMD_ProbeAnswer = 67, // "0100" as CMD_SearchProtocol, whose answering line goes to the callback
 };
 
 // One control unit's part of a reply.

@@ -1,4 +1,5 @@
 #include "core/environment.h"
+#include "core/event_queue.h"
 #include "core/hex_utils.h"
 #include "core/session_log.h"
 #include "core/settings_store.h"
@@ -8,12 +9,17 @@
 #include "link/replay.h"
 #include "platform/usb_devices.h"
 #include "support/app_fixture.h"
+#include "ui/display.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/parameters.h"
 
+#include <QLabel>
+#include <QListWidget>
 #include <QTextBlock>
 
+#include <cstring>
 #include <filesystem>
+#include <ranges>
 
 namespace {
 
@@ -481,6 +487,264 @@ TEST_F(Connection, ATaggedConnectionIsCopiedToTheConsoleAndSendsItsLine) {
     StringList expected = ConnectionLog();
     expected.insert(expected.end(), {"ATRV", "12.6V", "", ">"});
     EXPECT_EQ(Console(), expected);
+}
+
+// Adapters that will not give the protocol's number
+
+// An engine alone with three stored codes, P0133, P0220 and P0171, and the lamp on; it supports PID 01 only.
+struct CloneCase {
+    const char* car;
+    const char* digit;       // what an adapter that does give the number answers to "ATDPN"
+    const char* description; // the clone's answer to "ATDP"
+    std::uint8_t forced;     // the protocol of the settings; 0 automatic
+    std::map<std::string, std::string> replies;
+    const char* protocol; // in the status bar
+    const char* unit;     // offered by the ECU chooser
+};
+
+void PrintTo(const CloneCase& c, std::ostream* out) {
+    *out << c.car;
+}
+
+const CloneCase CloneCases[] = {
+    {"CAN, 11 bits, named",
+     "A6",
+     "AUTO, ISO 15765-4 (CAN 11/500)",
+     0,
+     {{"0100", "7E8 06 41 00 80 00 00 00"},
+      {"0101", "7E8 06 41 01 83 07 65 00"},
+      {"03", "7E8 10 08 43 03 01 33 02 20\r7E8 21 01 71 00 00 00 00 00"}},
+     " ISO 15765-4 (11 bit ID, 500 Kbaud) ",
+     "ECU Engine: 0x7E8"},
+    // "AUTO" alone names no protocol: the form of the answer tells it.
+    {"CAN, 11 bits, unnamed",
+     "A6",
+     "AUTO",
+     0,
+     {{"0100", "7E8 06 41 00 80 00 00 00"},
+      {"0101", "7E8 06 41 01 83 07 65 00"},
+      {"03", "7E8 10 08 43 03 01 33 02 20\r7E8 21 01 71 00 00 00 00 00"}},
+     " ISO 15765-4 (11 bit ID, 500 Kbaud) ",
+     "ECU Engine: 0x7E8"},
+    // The form gives the identifier's width; the speed is the one the user set.
+    {"CAN, 11 bits at 250 kbaud, set by the user",
+     "8",
+     "?",
+     8,
+     {{"0100", "7E8 06 41 00 80 00 00 00"},
+      {"0101", "7E8 06 41 01 83 07 65 00"},
+      {"03", "7E8 10 08 43 03 01 33 02 20\r7E8 21 01 71 00 00 00 00 00"}},
+     " ISO 15765-4 (11 bit ID, 250 Kbaud) ",
+     "ECU Engine: 0x7E8"},
+    {"CAN, 29 bits, unnamed",
+     "A7",
+     "?",
+     0,
+     {{"0100", "18 DA F1 10 06 41 00 80 00 00 00"},
+      {"0101", "18 DA F1 10 06 41 01 83 07 65 00"},
+      {"03", "18 DA F1 10 10 08 43 03 01 33 02 20\r18 DA F1 10 21 01 71 00 00 00 00 00"}},
+     " ISO 15765-4 (29 bit ID, 500 Kbaud) ",
+     "ECU Engine: 0x010"},
+    {"K-line, KWP, named",
+     "A5",
+     "ISO 14230-4 (KWP FAST)",
+     0,
+     {{"0100", "86 F1 10 41 00 80 00 00 00 CC"},
+      {"0101", "86 F1 10 41 01 83 07 65 00 CC"},
+      {"03", "87 F1 10 43 01 33 02 20 01 71 CC"}},
+     " ISO 14230-4 (fast init)",
+     "ECU Engine: 0x010"},
+    {"K-line, ISO 9141-2, unnamed",
+     "A3",
+     "?",
+     0,
+     {{"0100", "48 6B 10 41 00 80 00 00 00 CC"},
+      {"0101", "48 6B 10 41 01 83 07 65 00 CC"},
+      {"03", "48 6B 10 43 01 33 02 20 01 71 CC"}},
+     " ISO 9141 (5 baud initialization)",
+     "ECU Engine: 0x010"},
+};
+
+struct CloneConnection : Connection, testing::WithParamInterface<CloneCase> {
+    // What a connection and a Read on the Diagnostic tab give.
+    struct Seen {
+        StringList commands;
+        StringList log;
+        std::string protocol;
+        StringList offered;
+        std::vector<std::uint16_t> units;
+        StringList codes;
+        std::string count;
+        std::string lamp;
+    };
+
+    CloneConnection() {
+        Attach(adapter);
+        PREFS_SetAutoDetect(false);
+        PREFS_SetProtocol(GetParam().forced);
+        adapter.replies.insert(GetParam().replies.begin(), GetParam().replies.end());
+        // Once the headers are off, a K-line message comes without its three bytes and its check byte.
+        adapter.script = [this](const std::string& command) -> std::optional<std::string> {
+            if (command == "ATH1" || command == "ATH0")
+                headers = command == "ATH1";
+            const auto found = adapter.replies.find(command);
+            if (headers || found == adapter.replies.end() || !UTL_IsHexText(command))
+                return std::nullopt;
+            std::string reply;
+            for (const std::string& line : UTL_SplitToList(found->second, '\r'))
+                reply += line.substr(9, line.size() - 12) + '\r';
+            return reply + "\r>";
+        };
+        dialogs.onForm["FSelectECU"] = [this](QDialog& chooser) {
+            offered = ListTexts(Find<QListWidget>(chooser, "LBSelectECU"));
+        };
+        afterEachTick.push_back([this] { readsEnded += EVQ_Current() == EV_DtcReadEnded; });
+    }
+
+    Seen ConnectAndRead() {
+        adapter.commands.clear();
+        Press("BConnect");
+        Seen seen{.log = ConnectionLog(), .protocol = form->StatusPanels[4]->text().toStdString(), .offered = offered};
+        for (std::uint8_t i = 0; i < ECU_Count(); ++i)
+            seen.units.push_back(ECU_Header(i));
+        RunTicks(50); // the chooser's unit is being opened
+        form->PageControl1->setCurrentIndex(TAB_Diagnostic);
+        const int ended = readsEnded;
+        Click("BBReadDTC");
+        EXPECT_TRUE(RunUntil([&] { return readsEnded > ended; }));
+        seen.codes = ListTexts(Find<QListWidget>(*form, "LBCode"));
+        seen.count = SCR_GetDtcConfirmed();
+        seen.lamp = Find<QLabel>(*form, "LMILStatusRes")->text().toStdString();
+        seen.commands = adapter.commands;
+        return seen;
+    }
+
+    SerialAdapter adapter;
+    bool headers = true;
+    StringList offered;
+    int readsEnded = 0;
+};
+
+// The clone goes second, so that the replay of the session ends with it.
+TEST_P(CloneConnection, FindsTheProtocolTheUnitAndItsCodesAsAnAdapterThatGivesTheNumber) {
+    const CloneCase& c = GetParam();
+    adapter.replies["ATDPN"] = c.digit;
+    const Seen genuine = ConnectAndRead();
+    Press("BBDisconnect");
+    adapter.replies["ATDPN"] = "?";
+    adapter.replies["ATDP"] = c.description;
+    const Seen clone = ConnectAndRead();
+
+    const std::string setting = "ATSP" + std::to_string(c.forced);
+    const StringList start{"stop", "ATZ",  "STI",   "ATPC", "ATE0", "ATL0",
+                           "ATS0", "ATRV", setting, "ATH1", "0100", "ATDPN"};
+    ASSERT_GT(genuine.commands.size(), start.size());
+    EXPECT_EQ(StringList(genuine.commands.begin(), genuine.commands.begin() + start.size()), start);
+    StringList expected = genuine.commands;
+    expected.insert(expected.begin() + start.size(), "ATDP"); // and nothing else
+    EXPECT_EQ(clone.commands, expected);
+    EXPECT_EQ(clone.commands[start.size() + 1], "0100");
+
+    EXPECT_EQ(clone.protocol, c.protocol);
+    EXPECT_THAT(clone.offered, ElementsAre(c.unit));
+    EXPECT_THAT(clone.codes, ElementsAre("P0133", "P0220", "P0171"));
+    EXPECT_EQ(clone.count, "3 Trouble Code(s)");
+    EXPECT_EQ(clone.lamp, "On");
+    EXPECT_EQ(clone.log.back(), Ready);
+    EXPECT_THAT(clone.log, Contains("- Protocol detected:" + std::string(c.protocol)));
+    EXPECT_EQ(clone.log, genuine.log);
+    EXPECT_EQ(clone.units, genuine.units);
+    EXPECT_EQ(clone.offered, genuine.offered);
+    EXPECT_EQ(clone.protocol, genuine.protocol);
+    EXPECT_EQ(clone.codes, genuine.codes);
+    const std::string digit(1, c.digit[std::strlen(c.digit) - 1]);
+    EXPECT_THAT(SessionRecords(), Contains("<YC,29,0," + digit + ">").Times(2));
+    EXPECT_THAT(SessionRecords(), Contains("<EP,1," + std::to_string(clone.units.at(0)) + ">").Times(2));
+    // Only the question of a protocol that the user set.
+    EXPECT_EQ(dialogs.Texts().size(), c.forced ? 2u : 0u);
+    EXPECT_THAT(dialogs.Texts(), Each(HasSubstr("has been set manually")));
+
+    ExpectTheReplayToEndTheSame(clone.log);
+    EXPECT_EQ(form->StatusPanels[4]->text().toStdString(), c.protocol);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, CloneConnection, testing::ValuesIn(CloneCases));
+
+bool IsConnectedRecord(const std::string& record) {
+    return record.starts_with("<EP,");
+}
+
+// Nothing answers the scan, or nothing could read it: the attempt fails as one that the car does not answer.
+TEST_F(Connection, AnAttemptThatFindsNoUnitIsAFailureThatResetCanRetry) {
+    struct Case {
+        const char* car;
+        std::map<std::string, std::string> replies;
+        std::function<std::optional<std::string>(const std::string&, int probes)> script;
+        StringList lines; // from the probe on
+    };
+    const StringList advice{"- No response from Electronic Controller", "- Is the ignition key on ?",
+                            "- Is your vehicle EOBD/OBD2 compatible ?", "- Press Reset to try again", LastAdvice};
+    const auto scanAnswer = [](const char* reply) {
+        return [reply](const std::string& command, int probes) -> std::optional<std::string> {
+            if (command == "0100" && probes > 1)
+                return std::string(reply) + "\r\r>";
+            return std::nullopt;
+        };
+    };
+    const StringList found{"- Connecting to vehicle", "- Protocol detected: ISO 15765-4 (11 bit ID, 500 Kbaud) ",
+                           "- Scanning vehicle functions"};
+    const Case cases[] = {
+        {"the scan's request gets NO DATA", {}, scanAnswer("NO DATA"), found},
+        {"the scan's request is refused", {}, scanAnswer("7E8 03 7F 01 12"), found},
+        {"an answer of no unit's form", {}, scanAnswer("41 00 BE 3F A8 13"), found},
+        // Headers, protocol number and name refused: the probe's answer cannot tell the protocol.
+        {"a clone that tells no protocol",
+         {{"ATDPN", "?"}, {"ATDP", "?"}, {"ATH1", "?"}, {"0100", "41 00 BE 3F A8 13"}},
+         {},
+         {"- Connecting to vehicle"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.car);
+        SerialAdapter adapter;
+        UseConfiguredPort(adapter);
+        for (const auto& [command, reply] : c.replies)
+            adapter.replies[command] = reply;
+        int probes = 0;
+        if (c.script) {
+            adapter.script = [&](const std::string& command) {
+                probes += command == "0100";
+                return c.script(command, probes);
+            };
+        }
+        const std::size_t connected = std::ranges::count_if(SessionRecords(), IsConnectedRecord);
+        Press("BConnect");
+        const StringList log = ConnectionLog();
+        const auto probe = std::ranges::find(log, "- Connecting to vehicle");
+        StringList expected = c.lines;
+        expected.insert(expected.end(), advice.begin(), advice.end());
+        EXPECT_EQ(StringList(probe, log.end()), expected);
+        EXPECT_EQ(Buttons(), "reset disconnect");
+        EXPECT_EQ(ECU_Count(), 0);
+        EXPECT_EQ(std::ranges::count_if(SessionRecords(), IsConnectedRecord), connected);
+        EXPECT_THAT(dialogs.messages, IsEmpty());
+        // Nothing more is asked once the attempt has failed.
+        const auto lastProbe = std::ranges::find(adapter.commands | std::views::reverse, "0100");
+        EXPECT_THAT(StringList(lastProbe.base() - 1, adapter.commands.end()),
+                    ElementsAreArray(c.script ? StringList{"0100"} : StringList{"0100", "ATDPN", "ATDP"}));
+
+        // Reset tries again on the open link, and finds the car that has come to answer.
+        adapter.script = {};
+        PutCanCarBehind(adapter);
+        adapter.replies["ATDPN"] = "A6";
+        adapter.replies["ATH1"] = "OK";
+        adapter.replies["0100"] = "7E8 06 41 00 BE 3F A8 13\r7E9 06 41 00 80 00 00 00";
+        adapter.commands.clear();
+        Press("BBReset");
+        EXPECT_EQ(StringList(adapter.commands.begin(), adapter.commands.begin() + 2), (StringList{"stop", "ATZ"}));
+        EXPECT_EQ(ConnectionLog().back(), Ready);
+        EXPECT_EQ(ECU_Count(), 2);
+        Press("BBDisconnect");
+    }
 }
 
 } // namespace
