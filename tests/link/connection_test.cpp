@@ -604,7 +604,10 @@ struct CloneConnection : Connection, testing::WithParamInterface<CloneCase> {
     Seen ConnectAndRead() {
         adapter.commands.clear();
         Press("BConnect");
-        Seen seen{.log = ConnectionLog(), .protocol = form->StatusPanels[4]->text().toStdString(), .offered = offered};
+        Seen seen;
+        seen.log = ConnectionLog();
+        seen.protocol = form->StatusPanels[4]->text().toStdString();
+        seen.offered = offered;
         for (std::uint8_t i = 0; i < ECU_Count(); ++i)
             seen.units.push_back(ECU_Header(i));
         RunTicks(50); // the chooser's unit is being opened
