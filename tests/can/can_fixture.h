@@ -19,10 +19,12 @@ struct CanFixture : AppFixture {
     // The views show new frames within 100 ms.
     static constexpr int RepaintTicks = 11;
 
-    // Shows the analyser and lets `user` work in it; the window closes as by its close button afterwards.
+    // Shows the analyser and lets `user` work in it; the window closes as by its close button afterwards. Fails when
+    // the window did not open, once, for the click.
     void InAnalyser(const std::function<void(TFCANalyser&)>& user) {
         dialogs.onForm["FCANalyser"] = [user](QDialog& window) { user(static_cast<TFCANalyser&>(window)); };
         Click("BBCANAnalyser");
+        ASSERT_EQ(dialogs.onForm["FCANalyser"].runs, 1) << "the analyser's window did not open once";
     }
     // The same, monitoring in `view` (0 by time, 1 by identifier) while `user` works; stopped before the window closes.
     void InAnalyserMonitoring(int view, const std::function<void(TFCANalyser&)>& user) {

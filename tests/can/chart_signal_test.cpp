@@ -47,6 +47,7 @@ struct ChartOfCanSignals : CanFixture {
             ASSERT_TRUE(UntilIdle());
         });
         // Shown from within the analyser, which stays open beneath it.
+        ASSERT_EQ(dialogs.onForm["FChart"].runs, 1) << "the chart window did not open once";
         ASSERT_FALSE(dialogs.forms.empty());
         EXPECT_EQ(dialogs.forms.back(), "FChart");
     }

@@ -57,7 +57,7 @@ void PutCanCarBehind(FakeAdapter& adapter) {
 struct Connection : AppFixture {
     Connection() {
         for (const char* window : {"FWifi", "FBluetooth", "FSelectMake"})
-            dialogs.onForm[window] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
+            dialogs.WhenShown(window, [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); });
     }
 
     void UseConfiguredPort(FakeAdapter& adapter) {

@@ -18,7 +18,7 @@ namespace {
 struct LinkPoll : AppFixture {
     LinkPoll() {
         for (const char* window : {"FWifi", "FSelectMake"})
-            dialogs.onForm[window] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
+            dialogs.WhenShown(window, [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); });
     }
 
     // What the event loop does between two ticks; no tick runs.

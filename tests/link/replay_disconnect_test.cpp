@@ -18,7 +18,7 @@ constexpr EventCode SensorsShown = EV_FirstTab + static_cast<EventCode>(TAB_Sens
 struct ReplayedSession : AppFixture {
     ReplayedSession() {
         for (const char* window : {"FWifi", "FSelectMake"})
-            dialogs.onForm[window] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
+            dialogs.WhenShown(window, [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); });
         afterEachTick.push_back([this] {
             if (EVQ_Current() != EV_None)
                 events.push_back(EVQ_Current());
@@ -73,6 +73,7 @@ TEST_F(ReplayedSession, DisconnectEndsTheReplay) {
     RunTicks(100);
     EXPECT_FALSE(RPL_IsActive());
     EXPECT_TRUE(form->BConnect->isEnabled());
+    ASSERT_FALSE(events.empty()) << "the Disconnect posted nothing";
     EXPECT_EQ(events.front(), EV_Disconnect);
     EXPECT_THAT(events, Not(Contains(EV_ReadDtc)));
 

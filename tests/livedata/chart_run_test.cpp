@@ -448,6 +448,46 @@ TEST_F(SixOnCan, TheResultCountsTheSamplesOfTheRecordFile) {
     dialogs.onForm.erase("FChartInfo");
 }
 
+// The last request of a stopped run whose end never comes, its reply lost on the way, holds the chart for 10 s after
+// the result window closes and no longer: the chart is then idle and a Start runs again.
+TEST_F(SixOnCan, ALastRequestThatNeverEndsIsGivenUpTenSecondsAfterTheResultWindowCloses) {
+    FChart->BChartStart->click();
+    ASSERT_TRUE(RunUntil([&] { return answered >= 2; }));
+    bool stopped = false;
+    bool lost = false;
+    afterEachTick.push_back([&] {
+        if (!stopped || lost)
+            return;
+        std::vector<EventCode> kept;
+        for (EVQ_Fetch(); EVQ_Current() != EV_None; EVQ_Fetch()) {
+            const bool end = EVQ_Current() == EV_RawDone || EVQ_Current() == EV_RawFailed;
+            if (end && !lost)
+                lost = true;
+            else
+                kept.push_back(EVQ_Current());
+        }
+        for (const EventCode event : kept)
+            EVQ_Post(event);
+    });
+    FChart->BChartStop->click();
+    stopped = true;
+    ASSERT_TRUE(RunUntil([&] { return lost && FChartInfo && FChartInfo->isVisible(); }));
+    const std::size_t asked = adapter.commands.size();
+    const auto sentSince = [&] {
+        return StringList(adapter.commands.begin() + static_cast<std::ptrdiff_t>(asked), adapter.commands.end());
+    };
+    FChartInfo->BBClose->click();
+    RunTicks(1 + 990);
+    EXPECT_NE(CHT_State(), 1) << "given up before 10 s";
+    EXPECT_THAT(sentSince(), IsEmpty());
+    ASSERT_TRUE(RunUntil([] { return CHT_State() == 1; }, 300)) << "still held after 10 s";
+    EXPECT_EQ(sentSince(), StringList{"ATSH7DF"}); // back on the functional address
+
+    const std::size_t before = answered;
+    FChart->BChartStart->click();
+    EXPECT_TRUE(RunUntil([&] { return answered > before; }));
+}
+
 TEST_F(CanChart, RefusedStartsShowTheirMessagesAndChangeNothing) {
     adapter.replies["010D"] = "7E8 03 41 0D 3C";
     ChooseKey(0, "O-0D-0");

@@ -43,14 +43,14 @@ struct TripFixture : AppFixture {
         for (std::uint8_t gear = 1; gear <= PREFS_GearCount; ++gear)
             PREFS_SetGearSpeed(gear, gear * 8.0F);
         // The statistics window at the end of a trip: what it shows, read while it is up.
-        dialogs.onForm["FConsStats"] = [this](QDialog& window) {
+        dialogs.WhenShown("FConsStats", [this](QDialog& window) {
             finalGrid.clear();
             for (int row = 0; row < 6; ++row)
                 finalGrid.push_back(Find<QTableWidget>(window, "SGGlobalInfos")->item(row, 1)->text().toStdString());
             Shot(window, "stats-end");
             if (whileStatsShown)
                 whileStatsShown(window);
-        };
+        });
     }
     void OpenDashboard(std::uint16_t type) {
         Click("BBDashBoard");

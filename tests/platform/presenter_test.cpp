@@ -21,8 +21,16 @@ TEST(Presenter, FiltersMatchInEitherCase) {
 
 TEST(Presenter, EscapeAnswersCancelAndEnterOk) {
     for (const auto& [key, answer] : {std::pair{Qt::Key_Escape, false}, {Qt::Key_Return, true}}) {
-        QTimer::singleShot(0, [key] { QTest::keyClick(QApplication::activeModalWidget(), key); });
+        bool pressed = false;
+        const QObject scope; // no key is pressed after this turn of the loop
+        QTimer::singleShot(0, &scope, [key, &pressed] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_TRUE(box);
+            QTest::keyClick(box, key);
+            pressed = true;
+        });
         EXPECT_EQ(PLT_Presenter().ShowMessageBox({"Caption", "Sure?", BoxKind::OkCancel, "OK", "Cancel"}), answer);
+        EXPECT_TRUE(pressed) << "the box was never shown to take the key";
     }
 }
 
@@ -37,7 +45,10 @@ TEST(Presenter, TheFileDialogShowsEveryColumnWhole) {
     }
     for (const bool saving : {false, true}) {
         SCOPED_TRACE(saving ? "saving" : "opening");
-        QTimer::singleShot(0, [&] {
+        bool looked = false; // the checks below run only in the dialog's own loop
+        const QObject scope;
+        QTimer::singleShot(0, &scope, [&] {
+            looked = true;
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_TRUE(dialog);
             auto* view = dialog->findChild<QTreeView*>("treeView");
@@ -62,6 +73,7 @@ TEST(Presenter, TheFileDialogShowsEveryColumnWhole) {
         });
         EXPECT_EQ(PLT_Presenter().ChooseFile({saving, folder.path().toStdString(), "", "Text file|*.txt"}),
                   std::nullopt);
+        EXPECT_TRUE(looked) << "the dialog never opened";
     }
 }
 

@@ -128,15 +128,17 @@ void AppFixture::TypeInConsole(const std::string& line) {
 
 void AppFixture::PassLinkWindows() {
     for (const char* window : {"FWifi", "FBluetooth"})
-        dialogs.onForm[window] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
+        dialogs.WhenShown(window, [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); });
 }
 
 void AppFixture::ChooseMakeWhenAsked(const std::string& make) {
-    dialogs.onForm["FSelectMake"] = [make](QDialog& window) {
+    dialogs.WhenShown("FSelectMake", [make](QDialog& window) {
         auto* list = Find<QListWidget>(window, "LBMake");
-        list->setCurrentItem(list->findItems(ToQt(make), Qt::MatchExactly).front());
+        const QList<QListWidgetItem*> items = list->findItems(ToQt(make), Qt::MatchExactly);
+        ASSERT_FALSE(items.isEmpty()) << "the chooser has no make " << make;
+        list->setCurrentItem(items.front());
         Find<QPushButton>(window, "BNext")->click();
-    };
+    });
 }
 
 bool AppFixture::ConnectToSimulation(int settleTicks, bool untilIdle) {

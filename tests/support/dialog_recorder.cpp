@@ -6,6 +6,21 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <gtest/gtest.h>
+
+DialogRecorder::~DialogRecorder() {
+    PLT_SetPresenter(nullptr);
+    for (const auto& [name, user] : onForm) {
+        if (user.user && user.runs == 0 && !user.mayNotOpen)
+            ADD_FAILURE() << "The form " << name << " never opened: what the test does in it never ran";
+    }
+}
+
+void DialogRecorder::WhenShown(const std::string& form, FormUser user) {
+    user.mayNotOpen = true;
+    onForm[form] = std::move(user);
+}
+
 void DialogRecorder::ShowModal(QDialog& dialog) {
     const std::string name = dialog.objectName().toStdString();
     auto* box = dynamic_cast<TFDialog*>(&dialog);
@@ -15,9 +30,10 @@ void DialogRecorder::ShowModal(QDialog& dialog) {
         forms.push_back(name);
 
     dialog.show();
-    if (const auto user = onForm.find(name); user != onForm.end())
+    if (const auto user = onForm.find(name); user != onForm.end() && user->second.user) {
+        ++user->second.runs;
         user->second(dialog);
-    else if (box && confirm)
+    } else if (box && confirm)
         box->BClose->click();
     if (dialog.isVisible())
         dialog.close();

@@ -10,6 +10,8 @@
 #include "vehicle/ecu_registry.h"
 #include "vehicle/parameters.h"
 
+#include <QPlainTextEdit>
+
 namespace {
 
 constexpr std::uint16_t Engine = 0x7E8;
@@ -80,7 +82,8 @@ struct BusyLink : AppFixture {
     SerialAdapter adapter;
 };
 
-// Each tab's read, clicked while a console line waits for its prompt, then again once it has come.
+// Each tab's read, clicked while a console line waits for its prompt, then again once it has come. The last rows
+// change the car: the first request is then another one, refused the same way.
 TEST_F(BusyLink, AReadRefusedByABusyLinkEndsOnItsFailureAndTheNextIsSent) {
     struct Case {
         const char* button;
@@ -89,6 +92,20 @@ TEST_F(BusyLink, AReadRefusedByABusyLinkEndsOnItsFailureAndTheNextIsSent) {
         std::function<StringList()> shown; // what the read left in its list
         StringList failedShows;
         StringList readShows;
+        std::function<void()> car = {};
+    };
+    const auto withRequirements = [this] {
+        ECU_SetSupportBits(Engine, 1, ECU_CurrentDataClass, 0x00, "80002010"); // PIDs 01, 13 and 1C
+        adapter.replies["011C"] = CanReply("411C06");
+    };
+    // An engine on the K-line (ISO 14230) with its one O2 sensor and one test id of service 05.
+    const auto onTheKLine = [this] {
+        UseProtocol(adapter, 5);
+        ECU_SetSupportBits(0x10, 1, ECU_CurrentDataClass, 0x00, "00002000"); // PID 13
+        ECU_SetO2Layout(0x10, ECU_TwoBankLayoutPid, 0x01);                   // bank 1 sensor 1
+        ECU_SetSupportBits(0x10, 1, 10, 0x00, "80000000");                   // its test id 01
+        ECU_SelectByHeader(0x10);
+        adapter.replies["050101"] = "86F11045010140103FCC";
     };
     const auto codes = [this](const char* name) { return [this, name] { return ListTexts(List(name)); }; };
     const auto column = [this](QTreeWidget* TMainForm::*list, int index) {
@@ -112,12 +129,22 @@ TEST_F(BusyLink, AReadRefusedByABusyLinkEndsOnItsFailureAndTheNextIsSent) {
          {OBD_ProtocolName(), "No response"},
          {OBD_ProtocolName(), "VF1AB000123456789"}},
         {"BBReadDTC", TAB_Diagnostic, "0101", codes("LBCode"), {}, {"P0133"}},
+        {"BBReadInfos",
+         TAB_VehicleInfo,
+         "011C",
+         column(&TMainForm::LVInfos, 2),
+         {OBD_ProtocolName(), "No response", ""},
+         {OBD_ProtocolName(), "EOBD", "VF1AB000123456789"},
+         withRequirements},
+        {"BBReadMode5", TAB_O2Sensor, "050101", column(&TMainForm::LVO2Sensors, 2), {"No response"}, {"0.320"}, onTheKLine},
     };
     adapter.script = [](const std::string& command) -> std::optional<std::string> {
         return command == "ATI" ? std::optional<std::string>("") : std::nullopt; // the prompt comes later
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.button);
+        SCOPED_TRACE(std::string(test.button) + " first asking " + test.firstRequest);
+        if (test.car)
+            test.car();
         Show(test.tab);
         adapter.commands.clear();
         dialogs.messages.clear();
@@ -140,6 +167,42 @@ TEST_F(BusyLink, AReadRefusedByABusyLinkEndsOnItsFailureAndTheNextIsSent) {
         EXPECT_EQ(test.shown(), test.readShows);
         EXPECT_FALSE(ReadingWindowShown());
     }
+}
+
+// The range check asks the engine speed first: refused by a console line that waits for its prompt, that request ends
+// the check as a failure, with nothing sent, and the next check asks it first again.
+TEST_F(BusyLink, ARangeCheckRefusedByABusyLinkEndsAndTheNextAsksTheEngineSpeedFirst) {
+    ECU_SetSupportBits(Engine, 1, ECU_CurrentDataClass, 0x00, "88102000"); // PIDs 01, 05, 0C and 13
+    adapter.replies["010C"] = CanReply("410C2688");                        // 2466 rpm: the engine runs
+    adapter.replies["0105"] = CanReply("4105FF");                          // 215 °C
+    std::optional<StringList> report;
+    dialogs.onForm["FRangeResult"] = [&report](QDialog& window) {
+        report = UTL_SplitToList(Find<QPlainTextEdit>(window, "MResult")->toPlainText().toStdString(), '\n');
+    };
+    adapter.script = [](const std::string& command) -> std::optional<std::string> {
+        return command == "ATI" ? std::optional<std::string>("") : std::nullopt;
+    };
+    Show(TAB_Sensors);
+    adapter.commands.clear();
+    TypeInConsole("ATI");
+    RunTicks(2);
+    Click("BBCheckRange");
+    RunUntilQuiet();
+    EXPECT_EQ(adapter.commands, StringList{"ATI"});
+    EXPECT_FALSE(ReadingWindowShown());
+
+    adapter.Send("ELM327 v1.4b\r\r>");
+    RunTicks(3);
+    adapter.commands.clear();
+    report.reset();
+    dialogs.messages.clear();
+    Click("BBCheckRange");
+    RunUntilQuiet();
+    EXPECT_EQ(Vehicle(), (StringList{"010C", "0105", "010C"}));
+    EXPECT_EQ(report, (StringList{"O-05-0 Coolant temperature:  215 \xC2\xB0"
+                                  "C"}));
+    EXPECT_THAT(dialogs.Texts(), IsEmpty());
+    EXPECT_FALSE(ReadingWindowShown());
 }
 
 // A second read clicked a moment after the first, on an adapter that gives its prompt a few ticks late.
@@ -177,6 +240,65 @@ TEST_F(BusyLink, ASecondReadWhileOneRunsIsRefusedAndTheFirstGoesOn) {
         EXPECT_EQ(dialogs.Texts(), StringList{Busy});
         EXPECT_EQ(first.shown(), first.own);
         EXPECT_THAT(second.shown(), IsEmpty()); // nothing, and above all no "P0000" from the other's reply
+    }
+}
+
+// Connect through the window to the engine on 11-bit CAN behind a scripted adapter.
+struct Connecting : AppFixture {
+    Connecting() {
+        PassLinkWindows();
+        dialogs.WhenShown("FSelectMake", [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); });
+        adapter.replies.insert(CanEngineWithOneCode.begin(), CanEngineWithOneCode.end());
+        PREFS_SetAutoDetect(false);
+        PREFS_SetMode2WithMode3(false);
+        Attach(adapter);
+    }
+
+    // What the adapter is asked from Connect on, `click` done as `step` first arrives, before it is answered.
+    StringList Connect(const std::string& step = {}, const std::function<void()>& click = {}) {
+        adapter.commands.clear();
+        bool clicked = false;
+        adapter.script = [&](const std::string& command) -> std::optional<std::string> {
+            if (click && command == step && !std::exchange(clicked, true))
+                click();
+            return std::nullopt;
+        };
+        Click("BConnect");
+        EXPECT_TRUE(RunUntil([&] { return form->BBDisconnect->isEnabled(); }, 200'000));
+        RunTicks(50);
+        adapter.script = {};
+        return adapter.commands;
+    }
+    void Disconnect() {
+        Click("BBDisconnect");
+        RunTicks(50);
+        dialogs.messages.clear();
+    }
+
+    SerialAdapter adapter;
+};
+
+// A read clicked while the connection waits for the adapter or the car is refused with the message of a read already
+// running, and nothing of it goes out: the connection asks what it asks without the click, and ends connected.
+TEST_F(Connecting, AReadClickedWhileTheConnectionRunsIsRefusedAndChangesNothing) {
+    const StringList alone = Connect();
+    ASSERT_THAT(alone, Contains("0100"));
+    Disconnect();
+    const std::pair<const char*, MainTab> reads[] = {{"BBReadDTC", TAB_Diagnostic},
+                                                     {"BBReadMode7", TAB_AdvancedDiagnostic},
+                                                     {"BBReadInfos", TAB_VehicleInfo},
+                                                     {"BBReadMode1", TAB_Sensors}};
+    for (const char* step : {"ATRV", "0100", "0101"}) {
+        for (const auto& [button, tab] : reads) {
+            SCOPED_TRACE(std::string(button) + " clicked as " + step + " goes out");
+            form->PageControl1->setCurrentIndex(tab);
+            RunTicks(3);
+            EXPECT_EQ(Connect(step, [this, button] { Click(button); }), alone);
+            EXPECT_EQ(dialogs.Texts(), StringList{Busy});
+            EXPECT_EQ(ConnectionLog().back(), "- Interface connected and initialized, ready to use");
+            EXPECT_FALSE(ReadingWindowShown());
+            Disconnect();
+        }
     }
 }
 

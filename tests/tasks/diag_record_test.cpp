@@ -34,7 +34,7 @@ struct SavedDiagnoses : AppFixture {
             saveAnswers += EVQ_Current() == EV_DiagnosisSaved;
             replies += EVQ_Current() == EV_Reply;
         });
-        dialogs.onForm["FSelectMake"] = [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); };
+        dialogs.WhenShown("FSelectMake", [](QDialog& dialog) { Find<QPushButton>(dialog, "BNext")->click(); });
         NameWith("Golf – café [1] = x");
     }
 
@@ -52,14 +52,14 @@ struct SavedDiagnoses : AppFixture {
 
     // The name the user types in the name box; Cancel when none.
     void NameWith(std::optional<std::string> name) {
-        dialogs.onForm["FDiagSaveRecord"] = [name](QDialog& box) {
+        dialogs.WhenShown("FDiagSaveRecord", [name](QDialog& box) {
             if (!name) {
                 Find<QPushButton>(box, "BCancel")->click();
                 return;
             }
             Find<QLineEdit>(box, "ERecordName")->setText(QString::fromStdString(*name));
             Find<QPushButton>(box, "BOK")->click();
-        };
+        });
     }
 
     void Save() {

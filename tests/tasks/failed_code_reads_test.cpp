@@ -41,10 +41,10 @@ struct FailedCodeReads : AppFixture {
             readsEnded += EVQ_Current() == EV_DtcReadEnded;
             saveAnswers += EVQ_Current() == EV_DiagnosisSaved;
         });
-        dialogs.onForm["FDiagSaveRecord"] = [](QDialog& box) {
+        dialogs.WhenShown("FDiagSaveRecord", [](QDialog& box) {
             Find<QLineEdit>(box, "ERecordName")->setText("Estate");
             Find<QPushButton>(box, "BOK")->click();
-        };
+        });
     }
 
     // Makes every request of this service fail so.

@@ -53,11 +53,11 @@ struct ReadFailures : AppFixture {
         ECU_SetSupportBits(Engine, 1, 8, 0x00, "40000000"); // info type 02
         ECU_SelectByHeader(Engine);
         // Whether the progress window stood behind each box of the read's own.
-        dialogs.onForm["FDialog"] = [this](QDialog& box) {
+        dialogs.WhenShown("FDialog", [this](QDialog& box) {
             if (dialogs.messages.back().text == Timeout)
                 progressBehind.push_back(ReadingWindowShown());
             static_cast<TFDialog&>(box).BClose->click();
-        };
+        });
     }
 
     void Read(MainTab tab, const char* button) {

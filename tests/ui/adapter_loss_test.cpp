@@ -7,7 +7,9 @@
 #include "link/obd_link.h"
 #include "livedata/FRM_Chart.h"
 #include "livedata/FRM_ChartEnd.h"
+#include "livedata/FRM_Consumption.h"
 #include "livedata/chart_task.h"
+#include "livedata/consumption.h"
 #include "support/app_fixture.h"
 #include "ui/FRM_SelectECU.h"
 #include "ui/FRM_SelectMake.h"
@@ -190,6 +192,45 @@ TEST_F(AdapterLoss, TheCanMonitorStops) {
     Click("BBCANAnalyser");
     EXPECT_TRUE(pulled);
     ExpectReconnects(Generic);
+}
+
+// The dashboard's trip, ended by the adapter pulled out and by the user's Disconnect: it ends as its Stop ends it, the
+// summary written to its record and the type list free again, and nothing more is asked.
+TEST_F(AdapterLoss, TheDashboardsTripEndsAsItsStopEndsIt) {
+    adapter.replies.insert({{"010D", "7E8 03 41 0D 32"},
+                            {"0110", "7E8 04 41 10 03 E8"},
+                            {"0104", "7E8 03 41 04 80"},
+                            {"010F", "7E8 03 41 0F 3C"},
+                            {"0105", "7E8 03 41 05 82"}});
+    ASSERT_NO_FATAL_FAILURE(ConnectAs(Generic));
+    Click("BBDashBoard");
+    ASSERT_TRUE(FConsumption->isVisible());
+    AppFixture::Choose(FConsumption->CBDashType, 1);
+    for (const bool unplugged : {true, false}) {
+        SCOPED_TRACE(unplugged ? "adapter pulled out" : "Disconnect");
+        unplugs = unplugged;
+        triggerCount = 0;
+        PullAt("010D", 3); // in the third cycle
+        FConsumption->BStart->click();
+        ASSERT_TRUE(RunUntil([&] { return pull; }));
+        ASSERT_TRUE(CONS_IsRunning());
+        ASSERT_FALSE(FConsumption->CBDashType->isEnabled());
+        if (unplugged) {
+            ASSERT_NO_FATAL_FAILURE(LoseTheAdapter());
+            ExpectDisconnected();
+        } else {
+            Click("BBDisconnect");
+            RunTicks(5);
+            written = LINK_LinesWritten();
+            RunTicks(200);
+            EXPECT_EQ(LINK_LinesWritten(), written);
+        }
+        EXPECT_FALSE(CONS_IsRunning());
+        EXPECT_TRUE(FConsumption->CBDashType->isEnabled());
+        EXPECT_THAT(ReadLines(CONS_TripRecordPath()), Contains(StartsWith("<START_STATS_SUMMARY>;")));
+        if (unplugged)
+            ExpectReconnects(Generic);
+    }
 }
 
 // Once the adapter has answered, a connection attempt ends at once too, without waiting out what it would still ask.

@@ -117,6 +117,7 @@ protected:
             user(window);
         };
         Click("Connector1");
+        ASSERT_EQ(dialogs.onForm["FLocConnector"].runs, 1) << "the viewer did not open once";
     }
 
     // Until no download runs; the downloads are real, on the loopback.
