@@ -9,6 +9,7 @@
 #include "link/obd_link.h"
 #include "tasks/dtc_task_internal.h"
 #include "tasks/oem/oem.h"
+#include "tasks/oem/results.h"
 #include "tasks/task_reads.h"
 #include "ui/FRM_WaitReading.h"
 #include "ui/display.h"
@@ -75,6 +76,8 @@ std::string frameText;
 // Why the stored codes are not known, so that an empty list is not taken for a clean car.
 enum class StoredRead { Answered, NoReply, Refused } storedRead = StoredRead::Answered;
 std::uint8_t storedRefusal = 0;
+// A unit that only a make's procedure reaches: that procedure's code read is the whole read.
+bool manufacturerOnly = false;
 // The reason shown in place of codes after a failed read; empty otherwise.
 std::string readFailure;
 // The first freeze frame that a failed request left unread: it and the frames after it were never answered.
@@ -125,7 +128,8 @@ SM_Result DTCT_StartRead() {
     DTC_ClearList(codes);
     storedRead = StoredRead::Answered;
     WREAD_Open(5);
-    return ECU_CurrentKind() == 1 ? SM_Result{SM_Done} : SM_Result{R_ManufacturerOnly};
+    manufacturerOnly = ECU_CurrentKind() != 1;
+    return manufacturerOnly ? SM_Result{R_ManufacturerOnly} : SM_Result{SM_Done};
 }
 
 SM_Result DTCT_RequestStatus() {
@@ -310,9 +314,20 @@ void ReportUnansweredRead() {
     storedRead = StoredRead::Answered;
 }
 
+// A unit read by its make's procedure alone answered only if the procedure got a positive code reply; its refusal
+// says why it failed, and a read that nothing answered, or that no procedure could make, has no answer.
+void TakeManufacturerOutcome() {
+    if (!std::exchange(manufacturerOnly, false) || OEM_DtcReadResult())
+        return;
+    const auto refusal = OEM_DtcReadRefusal();
+    storedRead = refusal ? StoredRead::Refused : StoredRead::NoReply;
+    storedRefusal = refusal.value_or(0);
+}
+
 // An empty list stands for an ECU that answered without codes; after a failed read it says that the read failed.
 // Codes that a manufacturer read added are shown all the same.
 SM_Result DTCT_ShowCodesAction() {
+    TakeManufacturerOutcome();
     if (storedRead != StoredRead::Answered && codes.count == 0) {
         const bool refused = storedRead == StoredRead::Refused;
         DTCT_ShowFailedRead(DTCT_FailedCountText(161, refused), DTCT_FailureReason(refused, storedRefusal));
@@ -564,6 +579,7 @@ void DTCT_Init() {
     frameText.clear();
     storedRead = StoredRead::Answered;
     storedRefusal = 0;
+    manufacturerOnly = false;
     readFailure.clear();
     freezeFailedFrom.reset();
     DTCT_ResetClearState();

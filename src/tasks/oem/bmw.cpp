@@ -35,7 +35,7 @@ void SelectAddress(AwaitedCommand& line) {
 // Several units may answer; only the engine's answer counts.
 SM_Result ReadEngineCodes() {
     for (const EcuResponse& reply : OBD_Responses()) {
-        if (reply.header == EngineReply && reply.service == CodesByStatus)
+        if (reply.header == EngineReply && OEM_IsCodeReply(reply, CodesByStatus))
             OEM_AppendCountedCodes(reply, OEM_MessageDigits(reply));
     }
     return SM_Done;

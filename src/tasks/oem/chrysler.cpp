@@ -30,7 +30,7 @@ void CurrentProtocol(AwaitedCommand& line) {
 
 SM_Result ReadCodes() {
     const auto reply = OEM_SelectedReply();
-    if (!reply || reply->service != CodesByStatus)
+    if (!OEM_IsCodeReply(reply, CodesByStatus))
         return SM_Done;
     OEM_SetDtcReadResult(true);
     DTC_ParseCounted3(reply->data, OEM_ParseLength(*reply), DTCT_Codes());

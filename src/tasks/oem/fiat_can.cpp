@@ -53,7 +53,7 @@ SM_Result StopKeepAlive() {
 // The codes of the selected unit, and every answer but a refusal for the session log.
 SM_Result ReadCodes() {
     const auto reply = OEM_SelectedReply();
-    if (!reply || reply->service != CodesByMask)
+    if (!OEM_IsCodeReply(reply, CodesByMask))
         return SM_Done;
     OEM_SetDtcReadResult(true);
     DTC_ParseList4(reply->data, OEM_ParseLength(*reply), DTCT_Codes());

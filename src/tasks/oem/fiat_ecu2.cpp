@@ -25,7 +25,7 @@ SM_Result StartKeepAlive() {
 
 SM_Result ReadCodes() {
     const auto reply = OEM_ReplyFrom(SecondUnit);
-    if (!reply || reply->service != CodesByMask)
+    if (!OEM_IsCodeReply(reply, CodesByMask))
         return SM_Done;
     ECU_AddService(reply->header, SecondUnitKind, TroubleCodeSupport);
     OEM_SetDtcReadResult(true);

@@ -12,7 +12,7 @@ constexpr std::uint8_t CodesByStatus = 0x58;
 
 SM_Result ReadCodes() {
     const auto reply = OEM_SelectedReply();
-    if (reply && reply->service == CodesByStatus) {
+    if (OEM_IsCodeReply(reply, CodesByStatus)) {
         OEM_AppendCountedCodes(*reply, reply->data.size());
         OEM_LogDtcRecord(reply->header, reply->data);
     }

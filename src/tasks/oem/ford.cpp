@@ -26,7 +26,7 @@ constexpr std::int32_t AbsText = 75;
 
 SM_Result ReadCodesOf(std::uint16_t header) {
     const auto reply = OEM_ReplyFrom(header);
-    if (!reply || reply->service != CodesByStatus)
+    if (!OEM_IsCodeReply(reply, CodesByStatus))
         return SM_Done;
     if (header == SecondUnit)
         ECU_AddService(SecondUnit, SecondUnitKind, TroubleCodeService);
@@ -46,7 +46,7 @@ SM_Result ReadSecondUnitCodes() {
 
 SM_Result ReadUdsCodes() {
     const auto reply = OEM_SelectedReply();
-    if (reply && reply->service == DtcInformation) {
+    if (OEM_IsCodeReply(reply, DtcInformation)) {
         OEM_SetDtcReadResult(true);
         DTC_ParseList4(reply->data, OEM_MessageDigits(*reply), DTCT_Codes());
     }

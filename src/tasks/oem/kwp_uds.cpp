@@ -37,7 +37,7 @@ SM_Result ProtocolBranch() {
 SM_Action CodesOf(std::uint8_t positiveService, Parser parse) {
     return [positiveService, parse]() -> SM_Result {
         const auto reply = OEM_SelectedReply();
-        if (!reply || reply->service != positiveService)
+        if (!OEM_IsCodeReply(reply, positiveService))
             return SM_Done;
         OEM_SetDtcReadResult(true);
         parse(reply->data, OEM_ParseLength(*reply), DTCT_Codes());

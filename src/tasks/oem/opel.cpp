@@ -38,7 +38,7 @@ std::string_view DigitsOf(std::string_view data, std::size_t digit, std::size_t 
 // Every unit's answer counts.
 SM_Result ReadCodes() {
     for (const EcuResponse& reply : OBD_Responses()) {
-        if (reply.service == CodesByStatus) {
+        if (OEM_IsCodeReply(reply, CodesByStatus)) {
             OEM_AppendCountedCodes(reply, reply.data.size());
             OEM_LogDtcRecord(reply.header, reply.data);
         }

@@ -39,7 +39,7 @@ std::uint8_t OEM_LastLocalId = 0; // of the ABS unit's parameter scan
 SM_Result CodesOf(std::uint16_t replyHeader, std::optional<std::uint32_t> registerAs, std::uint8_t positive,
                   DtcParseResult (*parse)(std::string_view, std::size_t, DtcList&)) {
     const auto reply = OEM_ReplyFrom(replyHeader);
-    if (!reply || reply->service != positive)
+    if (!OEM_IsCodeReply(reply, positive))
         return SM_Done;
     if (registerAs)
         ECU_AddService(reply->header, *registerAs, TroubleCodeSupport);

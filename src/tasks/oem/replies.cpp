@@ -79,6 +79,19 @@ std::string OEM_BytesAsText(std::string_view digits) {
     return text;
 }
 
+bool OEM_IsCodeReply(const std::optional<EcuResponse>& reply, std::uint8_t positive) {
+    return reply && OEM_IsCodeReply(*reply, positive);
+}
+
+bool OEM_IsCodeReply(const EcuResponse& reply, std::uint8_t positive) {
+    if (reply.service == positive)
+        return true;
+    // Another request's refusal is no answer to this one.
+    if (reply.service == OBD_NegativeReply && reply.data.size() >= 4 && HEX_ToByte(reply.data) == OBD_LastService())
+        OEM_SetDtcReadRefusal(HEX_ToByte(reply.data, 2));
+    return false;
+}
+
 void OEM_AppendCountedCodes(const EcuResponse& reply, std::size_t digits) {
     OEM_SetDtcReadResult(true);
     DTC_ParseCounted3(reply.data, digits, DTCT_Codes());

@@ -33,6 +33,12 @@ std::string OEM_DigitsAsText(std::string_view digits);
 // The same, but the bytes above 0x7F are taken as Latin-1.
 std::string OEM_BytesAsText(std::string_view digits);
 
+// Whether `reply`, a unit's record of the reply to a code request, is that request's positive reply `positive`. When
+// it is the unit's refusal of the request (7F, the request's service, a reason), the reason is kept as the read's
+// failure: a read that no positive reply answered then says why.
+bool OEM_IsCodeReply(const std::optional<EcuResponse>& reply, std::uint8_t positive);
+bool OEM_IsCodeReply(const EcuResponse& reply, std::uint8_t positive);
+
 // A count byte, then code high, code low and status, appended to the trouble-code list; `digits` bounds what is read.
 // Sets the read result.
 void OEM_AppendCountedCodes(const EcuResponse& reply, std::size_t digits);

@@ -21,6 +21,7 @@ constexpr std::int32_t CaptionTexts[] = {
 // clang-format on
 
 bool dtcRead = false;
+std::optional<std::uint8_t> dtcRefusal;
 std::optional<OEM_ClearResult> clearResult;
 std::vector<OEM_EcuInfoItem> items;
 
@@ -28,10 +29,20 @@ std::vector<OEM_EcuInfoItem> items;
 
 void OEM_SetDtcReadResult(bool answered) {
     dtcRead = answered;
+    if (!answered)
+        dtcRefusal.reset();
 }
 
 bool OEM_DtcReadResult() {
     return dtcRead;
+}
+
+void OEM_SetDtcReadRefusal(std::uint8_t refusalCode) {
+    dtcRefusal = refusalCode;
+}
+
+std::optional<std::uint8_t> OEM_DtcReadRefusal() {
+    return dtcRefusal;
 }
 
 void OEM_LogDtcRecord(std::uint16_t header, std::string_view data) {

@@ -7,9 +7,14 @@
 #include <string>
 #include <string_view>
 
-// Whether a trouble-code read got a positive reply.
+// Whether a trouble-code read got a positive reply. Setting it to false also forgets a refusal noted before, so that
+// each read starts with neither.
 void OEM_SetDtcReadResult(bool answered);
 bool OEM_DtcReadResult();
+// A code request of the read refused by the unit read: its negative response code. The last one counts; it says why a
+// read that nothing answered positively failed, and means nothing once a positive reply has come.
+void OEM_SetDtcReadRefusal(std::uint8_t refusalCode);
+std::optional<std::uint8_t> OEM_DtcReadRefusal();
 // For the data of a reply to service 0x18. "02 0133E0 042060" from unit 0x10 is logged as "<YC,3,16,01330420>".
 void OEM_LogDtcRecord(std::uint16_t header, std::string_view data);
 

@@ -56,7 +56,7 @@ SM_Table OEM_VolkswagenCanRestore() {
 
 SM_Result ReadCodes() {
     const auto reply = OEM_SelectedReply();
-    if (!reply || reply->service != CodesByMask)
+    if (!OEM_IsCodeReply(reply, CodesByMask))
         return SM_Done;
     OEM_SetDtcReadResult(true);
     DTC_ParseList4(reply->data, OEM_ParseLength(*reply), DTCT_Codes());
