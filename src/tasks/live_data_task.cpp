@@ -57,6 +57,11 @@ struct Task {
     std::uint32_t item = 0;
     bool engineRunning = false;
     std::unique_ptr<StringList> rangeLines;
+    // Of the range check in progress: whether any value was read at all, and, while every failure was the ECU's
+    // refusal, the text of the first one.
+    bool anyRead = false;
+    bool onlyRefused = true;
+    std::string refusal;
     TMR_Timer inFlight;
     // A reply's values, shown on the tick after it: by then the next request has gone out, and the list is painted
     // while the ECU answers rather than between the reply and the request.
@@ -133,6 +138,35 @@ std::uint8_t PositiveService() {
     return static_cast<std::uint8_t>(PARAM_RequestService(CurrentData, task.item) + OBD_PositiveReply);
 }
 
+std::string RequestPidText() {
+    std::string text;
+    for (const std::uint8_t byte : PARAM_RequestPid(CurrentData, task.item))
+        text += HEX_ByteToChars(byte);
+    return text;
+}
+
+// A reply counts for the current item only when it echoes its request and carries all of its bytes: a record of
+// another request, or one cut short, would be read as values that the ECU never sent.
+bool AnswersWithValues(const EcuResponse& response) {
+    return response.service == PositiveService() && UTL_UpperCase(response.data).starts_with(RequestPidText()) &&
+           ValueData(response).size() >= 2u * PARAM_DataLength(CurrentData, task.item);
+}
+
+// The ECU's refusal of the current item's request, "7F ss nn".
+bool RefusesRequest(const EcuResponse& response) {
+    return response.service == OBD_NegativeReply && response.data.size() >= 4 &&
+           HEX_ToByte(response.data, 0) == PARAM_RequestService(CurrentData, task.item);
+}
+
+std::string RefusalText(const EcuResponse& response) {
+    return TR_GetText(NRC_TextId(HEX_ToByte(response.data, 2)));
+}
+
+// What stands in place of the values of a request that gave none: the refusal's reason, else "No response".
+std::string UnreadText(const EcuResponse* response) {
+    return response && RefusesRequest(*response) ? RefusalText(*response) : TR_GetText(9);
+}
+
 SM_Result LIVE_ShowNotConnected() {
     SCR_SetLiveButtonStart();
     DLG_DisplayMsg(TR_GetText(177), TR_GetText(165), DlgStyle::Warning, DlgParent::Main);
@@ -192,9 +226,7 @@ SM_Result LIVE_RequestRow() {
         OBD_PostLinkEvent(EV_RawFailed);
         return SM_Done;
     }
-    std::string request = HEX_ByteToChars(PARAM_RequestService(CurrentData, task.item));
-    for (const std::uint8_t byte : PARAM_RequestPid(CurrentData, task.item))
-        request += HEX_ByteToChars(byte);
+    const std::string request = HEX_ByteToChars(PARAM_RequestService(CurrentData, task.item)) + RequestPidText();
     return OBD_RawRequest({PARAM_RequestHeader(CurrentData, task.item), OBD_Protocol()}, request);
 }
 
@@ -207,14 +239,13 @@ SM_Result LIVE_OnRow() {
     EcuResponse response;
     if (!OBD_GetResponseFrom(ECU_CurrentHeader(), response))
         return LIVE_OnRowFailed();
+    if (!AnswersWithValues(response)) {
+        const std::string text = UnreadText(&response);
+        WriteListedValues([&](std::uint32_t) { return text; });
+        return SM_Done;
+    }
     const std::string_view data = ValueData(response);
-    WriteListedValues([&](std::uint32_t index) -> std::string {
-        if (response.service == PositiveService())
-            return PARAM_FormatText(CurrentData, index, data);
-        if (response.service != OBD_NegativeReply)
-            return {};
-        return TR_GetText(NRC_TextId(HEX_ToByte(response.data, 2)));
-    });
+    WriteListedValues([&](std::uint32_t index) { return PARAM_FormatText(CurrentData, index, data); });
     return SM_Done;
 }
 
@@ -268,19 +299,42 @@ SM_Result LIVE_OnEngineSpeed() {
 SM_Result LIVE_StartRangeCheck() {
     WREAD_OpenCounted(SCR_SensorsCount());
     task.rangeLines = std::make_unique<StringList>();
+    task.anyRead = false;
+    task.onlyRefused = true;
+    task.refusal.clear();
     return SM_Done;
 }
 
-SM_Result LIVE_SkipRow() {
+std::string RangeLine(std::uint32_t index, const std::string& value) {
+    return PARAM_Key(CurrentData, index) + ' ' + TR_GetText(PARAM_TextId(CurrentData, index)) + ":  " + value;
+}
+
+// A row that could not be read is listed with the reason, so that the check never passes it as within its limits.
+SM_Result SkipUnread(const EcuResponse* response) {
+    const bool refused = response && RefusesRequest(*response);
+    if (refused && task.refusal.empty())
+        task.refusal = RefusalText(*response);
+    task.onlyRefused = task.onlyRefused && refused;
+    const std::string text = UnreadText(response);
+    for (auto [index, end] = ValuesOf(task.item); index < end; ++index)
+        if (IsListed(index) && task.rangeLines)
+            task.rangeLines->push_back(RangeLine(index, text));
     task.row = static_cast<std::uint16_t>(task.row + ListedCount(task.item));
     WREAD_SetPosition(task.row);
     return SM_Done;
 }
 
+SM_Result LIVE_SkipRow() {
+    return SkipUnread(nullptr);
+}
+
 SM_Result LIVE_CheckRowRange() {
     EcuResponse response;
-    if (!OBD_GetResponseFrom(ECU_CurrentHeader(), response) || response.service != PositiveService())
+    if (!OBD_GetResponseFrom(ECU_CurrentHeader(), response))
         return LIVE_SkipRow();
+    if (!AnswersWithValues(response))
+        return SkipUnread(&response);
+    task.anyRead = true;
     const std::string_view data = ValueData(response);
     bool any = false;
     for (auto [index, end] = ValuesOf(task.item); index < end; ++index) {
@@ -289,9 +343,8 @@ SM_Result LIVE_CheckRowRange() {
         any = true;
         ++task.row;
         if (!PARAM_InRange(CurrentData, task.engineRunning, index, data) && task.rangeLines)
-            task.rangeLines->push_back(
-                PARAM_Key(CurrentData, index) + ' ' + TR_GetText(PARAM_TextId(CurrentData, index)) + ":  " +
-                PARAM_FormatText(CurrentData, index, data) + ' ' + TR_GetText(PARAM_UnitTextId(CurrentData, index)));
+            task.rangeLines->push_back(RangeLine(index, PARAM_FormatText(CurrentData, index, data) + ' ' +
+                                                            TR_GetText(PARAM_UnitTextId(CurrentData, index))));
     }
     if (!any)
         ++task.row;
@@ -303,6 +356,14 @@ SM_Result LIVE_ShowRangeReport() {
     WREAD_Close();
     StringList lines = task.rangeLines ? std::move(*task.rangeLines) : StringList{};
     task.rangeLines.reset();
+    // Nothing read is a failed check, not a clean one: no result to show.
+    if (!task.anyRead) {
+        if (task.onlyRefused && !task.refusal.empty())
+            DLG_DisplayMsg(TR_GetText(177), task.refusal, DlgStyle::Warning, DlgParent::Main); // "Warning"
+        else
+            READ_ShowTimeout();
+        return SM_Done;
+    }
     const SchedulerPause pause;
     if (lines.empty())
         lines.push_back(TR_GetText(199)); // "None of the sensors are outside the limits of normal working"

@@ -1,4 +1,5 @@
-// The result of the sensors' range check: one line per value outside its normal working range.
+// The result of the sensors' range check: one line per value outside its normal working range, and one per value
+// that could not be read, with the reason.
 #pragma once
 
 #include "core/text_utils.h"

@@ -202,14 +202,17 @@ TEST_F(LiveOnCan, StoppingDuringARequestSetsTheFunctionalHeaderAfterIt) {
     ASSERT_TRUE(RunUntil([this] { return std::ranges::count(adapter.commands, "0104") > 0; }));
 }
 
-// PIDs 66 and 67 as above; the reply to 0166 fails in three ways, and 67's value is out of range all the same.
+// PIDs 66 and 67 as above; the reply to 0166 fails in four ways, and 67's value is out of range all the same. The
+// row that could not be read is listed with the reason, in its place among the rows.
 TEST_F(LiveOnCan, TheRangeCheckKeepsItsRowsWhateverARequestGives) {
     struct Case {
         const char* name;
         std::optional<std::string> reply66; // nothing: no answer at all
+        std::string unread;                 // what O-66-1 reads as
     };
-    for (const Case& test : {Case{"refusal", "7E8037F0112"}, Case{"no data", "NO DATA"}, Case{"silence", {}},
-                             Case{"other ECU", "7E9074166020000012C"}}) {
+    for (const Case& test :
+         {Case{"refusal", "7E8037F0112", "Sub function not supported"}, Case{"no data", "NO DATA", "No response"},
+          Case{"silence", {}, "No response"}, Case{"other ECU", "7E9074166020000012C", "No response"}}) {
         SCOPED_TRACE(test.name);
         SCR_SensorsClear();
         Supports(0x00, "00100000"); // PID 0C, the engine speed
@@ -231,7 +234,8 @@ TEST_F(LiveOnCan, TheRangeCheckKeepsItsRowsWhateverARequestGives) {
         Click("BBCheckRange");
         ASSERT_TRUE(RunUntil([this] { return rangeReport.has_value(); }));
         EXPECT_THAT(dialogs.messages, IsEmpty());
-        EXPECT_EQ(*rangeReport, (StringList{"O-67-0 Engine coolant temperature 1:  215 \xC2\xB0"
+        EXPECT_EQ(*rangeReport, (StringList{"O-66-1 Mass air flow sensor B:  " + test.unread,
+                                            "O-67-0 Engine coolant temperature 1:  215 \xC2\xB0"
                                             "C"}));
         Commands();
     }
