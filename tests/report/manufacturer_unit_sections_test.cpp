@@ -121,13 +121,15 @@ struct ManufacturerUnitReport : AppFixture {
         ECU_SelectByHeader(unit.engine);
         OEM_ResetSession();
         OEM_SelectMake(unit.make);
-        config.EcuHeader[0] = unit.header;
     }
 
-    // The report of the unit alone, the unit answering so; an empty reply is silence, a line not listed gets its
-    // usual answer ("NO DATA" for a request). With a file, on to the PDF that the preview exports.
-    void Acquire(const ManufacturerUnit& unit, const Replies& replies, const std::string& pdf = "") {
+    // The report of the unit, alone unless told otherwise, the unit answering so; an empty reply is silence, a line not
+    // listed gets its usual answer ("NO DATA" for a request). With a file, on to the PDF that the preview exports.
+    void Acquire(const ManufacturerUnit& unit, const Replies& replies, const std::string& pdf = "",
+                 bool onlyThisUnit = true) {
         Select(unit);
+        if (onlyThisUnit)
+            config.EcuHeader[0] = unit.header;
         adapter.script = [replies](const std::string& line) -> std::optional<std::string> {
             const auto reply = replies.find(line);
             if (reply == replies.end())
@@ -165,14 +167,13 @@ struct ManufacturerUnitReport : AppFixture {
 
     // The counts, then what the report holds of the unit's codes and pending codes, line by line, as its data sets
     // hand them to the page.
-    static StringList Sections() {
-        const TReportData& data = *RPT_Data(0);
+    static StringList Sections(std::size_t ecu = 0) {
+        const TReportData& data = *RPT_Data(ecu);
         StringList shown{data.NbDtc, data.NbPendingDtc};
         TReportDataSets sets;
         sets.Bind(RPT_Config(), {RPT_Data(0), RPT_Data(1), RPT_Data(2)});
-        for (const auto& [name, kind] :
-             {std::pair{"frxDSEcu1Dtc", "code"}, std::pair{"frxDSEcu1PendingDtc", "pending"}}) {
-            RptDataSet* set = sets.Find(name);
+        for (const auto& [name, kind] : {std::pair{"Dtc", "code"}, std::pair{"PendingDtc", "pending"}}) {
+            RptDataSet* set = sets.Find("frxDSEcu" + std::to_string(ecu + 1) + name);
             set->first();
             for (std::int32_t row = 0; row < set->rowCount; ++row, set->next()) {
                 std::string index, code, description;
@@ -246,6 +247,32 @@ TEST_F(ManufacturerUnitReport, AnAnsweredCodeReadPrintsItsCodesOrP0000) {
             EXPECT_EQ(Sent(), unit.lines);
             EXPECT_EQ(Sections(), Expected(standard, unit.codes));
         }
+    }
+}
+
+// The engine beside the ABS unit in one report, in either order: each unit's codes section is its own read's.
+TEST_F(ManufacturerUnitReport, TheEngineBesideAUnitWhoseReadFailedKeepsItsOwnOutcome) {
+    const ManufacturerUnit& abs = Units[0];
+    ASSERT_STREQ(abs.name, "Renault ABS");
+    Replies replies{{"0101", "7E8 06 41 01 00 07 65 00"}, {"03", "7E8 02 43 00"}, {"07", "7E8 02 47 00"}};
+    replies.insert(abs.refused.begin(), abs.refused.end());
+    const StringList engine{"0 Trouble Code(s)", "0 Last Trouble Code(s)", "code [1] P0000: ", "pending [1] P0000: "};
+    const StringList unit = Expected(Standards[0], {"code [] Failed: " + abs.refusalShown});
+    // Each unit is opened for its turn, and the engine again at the end, as it was selected before the report.
+    const std::string engineLines = "ATSH7DF ATFCSM0 0101 07 0101 03 ATSH7E0 10C0 17FF00 1902AC ATSH7DF 07";
+    const std::string unitLines = "ATSH740 ATFCSH740 ATFCSD30 ATFCSM1 10C0 0101 07 0101 03 17FF00 17FFFF 19023B 07";
+    const std::string restore = "ATSH7DF ATFCSM0";
+    config.EcuCount = 2;
+    for (const bool engineFirst : {true, false}) {
+        SCOPED_TRACE(engineFirst ? "the engine first" : "the ABS unit first");
+        Select(abs);
+        config.EcuHeader = engineFirst ? std::array<std::uint16_t, 3>{abs.engine, abs.header, 0}
+                                       : std::array<std::uint16_t, 3>{abs.header, abs.engine, 0};
+        Acquire(abs, replies, "", false);
+        EXPECT_EQ(Sent(),
+                  (engineFirst ? engineLines + " " + unitLines : unitLines + " " + engineLines) + " " + restore);
+        EXPECT_EQ(Sections(engineFirst ? 0 : 1), engine);
+        EXPECT_EQ(Sections(engineFirst ? 1 : 0), unit);
     }
 }
 
