@@ -65,6 +65,7 @@ can/FRM_CANalyser.cpp           livedata/FRM_Chart.h       the analyser opens th
 can/FRM_CANalyser.cpp           ui/FRM_Main.h              the analyser sits on the main window, opens its help
 report/report_acquisition.cpp   tasks/dtc_task.h           the report reads the codes into the tasks list
 report/report_acquisition.cpp   tasks/oem/oem.h            the report opens units and reads codes by the make
+report/report_acquisition.cpp   tasks/oem/results.h        whether a unit answered the code read of its make
 report/FRM_ReportVehicle.cpp    tasks/oem/makes.h          the make name is the default brand
 report/FRM_ReportVehicle.cpp    ui/FRM_Main.h              the wizard page belongs to the main window
 report/FRM_ReportEcus.cpp       ui/FRM_Main.h              the wizard page belongs to the main window

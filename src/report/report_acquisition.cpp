@@ -12,6 +12,7 @@
 #include "report/report_tables.h"
 #include "tasks/dtc_task.h"
 #include "tasks/oem/oem.h"
+#include "tasks/oem/results.h"
 #include "vehicle/dtc_descriptions.h"
 #include "vehicle/dtc_list.h"
 #include "vehicle/ecu_names.h"
@@ -173,8 +174,25 @@ SM_Result ReadDtcStart() {
     return OEM_ReadDtcStart(OemCaller::Report);
 }
 
+// A unit that only its make's procedure reaches (kind 2 or 3) is read by that procedure alone: whether it answered,
+// and why not, is the procedure's, whatever the standard requests before it got. The tab reads such a unit the same
+// way.
+void TakeManufacturerOutcome() {
+    if (const std::uint32_t kind = ECU_CurrentKind(); kind != 2 && kind != 3)
+        return;
+    if (OEM_DtcReadResult()) {
+        dtcFailure = {};
+        return;
+    }
+    const auto refusal = OEM_DtcReadRefusal();
+    dtcFailure = {true, refusal.has_value(), refusal.value_or(0)};
+}
+
 SM_Result ReadDtcStep() {
-    return OEM_ReadDtcStep(OemCaller::Report);
+    const SM_Result result = OEM_ReadDtcStep(OemCaller::Report);
+    if (result == SM_Done)
+        TakeManufacturerOutcome();
+    return result;
 }
 
 // General status
