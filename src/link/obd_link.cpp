@@ -26,20 +26,31 @@ bool RealPortLost() {
 // The link ends as a Disconnect ends it: the connection task and the tasks that were running take EV_LinkEnded.
 // It comes before the failure of the command that was waiting, so that a task's Stop comes before the end of its
 // request.
-void OBD_LinkLost() {
+void OBD_LinkLost(const std::string& reason) {
     OBD_PostLinkEvent(EV_LinkEnded);
     ELM_CloseLost();
     OBD_CloseLink();
-    CNX_LogError(TR_GetText(165)); // "Interface not connected"
+    CNX_LogError(reason);
 }
 
 } // namespace
 
 void OBD_LinkPoll() {
+    // Only a real port can go silent, and only once the adapter has answered the connection's reset; before that a
+    // silent port is the connection attempt's own failure, and the detection moves on to the next.
+    ELM_WatchSilence(UsesRealPort() && !linkDescription.empty());
     // What arrived before the hang-up is read first.
     ELM_Poll();
-    if (OBD_IsConnected() && RealPortLost())
-        OBD_LinkLost();
+    if (!OBD_IsConnected() || !UsesRealPort())
+        return;
+    if (RealPortLost()) {
+        OBD_LinkLost(TR_GetText(165)); // "Interface not connected"
+    } else if (ELM_AdapterSilent()) {
+        // Open, but gone all the same: out of range, or hung. Nothing would ever answer again.
+        const std::string text = TR_GetText(500); // "No response from interface."
+        OBD_LinkLost(text);
+        DLG_DisplayMsg(TR_GetText(178), text, DlgStyle::Error, DlgParent::Main); // "Error message"
+    }
 }
 
 bool OBD_IsLinkOpen() {
