@@ -18,6 +18,7 @@ struct Frame {
     std::uint16_t length = 0; // where the header tells it
     std::string_view body;    // on CAN it begins with the frame type
     bool hex = false;         // else the adapter's own words, such as "NODATA", which are read as a message too
+    std::size_t leadSkip = 0; // digits of the body before the message's service byte that the body keeps
 };
 
 bool HasCanFrames(const ReplyFormat& format) {
@@ -27,10 +28,13 @@ bool HasCanFrames(const ReplyFormat& format) {
 Frame SplitSerialLine(std::string_view line, ObdProtocol protocol) {
     Frame frame{HEX_ToByte(line, 4), HEX_ToByte(line, 2), static_cast<std::uint16_t>(HEX_ToByte(line) & 0x3F),
                 HEX_Slice(line, 6)};
-    // KWP may give the length in a byte of its own, and then leaves it out of the format byte.
+    // KWP may give the length in a byte of its own, and then leaves it out of the format byte. Some units send it so on
+    // ISO 9141-2 too, where the layout does not place it; what the message answers is read after it all the same.
     if (protocol >= 4 && frame.length == 0) {
         frame.length = HEX_ToByte(frame.body);
         frame.body = HEX_Slice(frame.body, 2);
+    } else if (frame.length == 0) {
+        frame.leadSkip = 2;
     }
     if (frame.body.size() > 2)
         frame.body.remove_suffix(2); // the check byte
@@ -94,15 +98,15 @@ std::optional<std::string_view> CanSingleFrameMessage(const Frame& frame) {
     return message.substr(0, 2 * declared);
 }
 
-ReplyRecord Record(EcuResponse response, std::string_view message, const Frame& frame) {
-    return {std::move(response), std::string(HEX_Slice(message, 0, LeadLength)), !frame.hex};
+ReplyRecord Record(EcuResponse response, std::string_view message, const Frame& frame, std::size_t leadSkip = 0) {
+    return {std::move(response), std::string(HEX_Slice(message, leadSkip, LeadLength)), !frame.hex};
 }
 
 std::optional<ReplyRecord> ELM_ParseSingleFrame(const Frame& frame, const ReplyFormat& format) {
     if (!HasCanFrames(format)) {
         return Record({frame.header, frame.target, frame.length, HEX_ToByte(frame.body),
                        std::string(DataOf(frame.body, format.prefixLength))},
-                      frame.body, frame);
+                      frame.body, frame, frame.leadSkip);
     }
     const auto message = frame.hex ? CanSingleFrameMessage(frame) : HEX_Slice(frame.body, 2);
     if (!message)
@@ -129,7 +133,7 @@ ReplyRecord ELM_ParseFirstFrame(const Frame& frame, const ReplyFormat& format, A
         const std::uint8_t service = HEX_ToByte(frame.body);
         return Record({frame.header, frame.target, 0, service,
                        std::string(DataOf(frame.body, RepeatedLength(service, format)))},
-                      frame.body, frame);
+                      frame.body, frame, frame.leadSkip);
     }
     const std::uint16_t declared = HEX_ToU16(frame.body) & 0xFFF;
     std::string_view message = HEX_Slice(frame.body, 4);

@@ -139,7 +139,8 @@ TEST_F(Transport, RealAdaptersRepliesBecomeRecords) {
     const struct {
         ObdProtocol protocol;
         StringList reads;
-        const char* data;
+        const char* data; // null: the adapter's own words, which hold no value
+        EventCode end = EV_Reply;
     } cases[] = {
         {6, {"010C\r7E8 04 41 0C 1A F8 \r\n\r\n>"}, "7E8:1AF8 "},
         {6, {"\0\0"s + "7E8 04 4", "1 0C 1A F8\r7E9 0", "4 41 0C 00 00\r", "\r", "", "", ">"}, "7E8:1AF8 7E9:0000 "},
@@ -148,11 +149,11 @@ TEST_F(Transport, RealAdaptersRepliesBecomeRecords) {
         {2, {"...48 6B 1A 41 0C 1A F8 10\r\r>"}, "01A:1AF8 "},
         {6, {"SEARCHING...\r", "...7E8 04 41 0C 1A F8\r.\r\r>"}, "7E8:1AF8 "},
         {6, {"7e8 04 41 0c 1a f8 \r7e9 04 41 0c 0b 0d\r\r>"}, "7E8:1AF8 7E9:0B0D "},
-        {5, {std::string(3000, 'A') + "\r>"}, nullptr},
+        {5, {std::string(3000, 'A') + "\r>"}, "", EV_Failure}, // no answer to 010C: it is waited for in vain
         {6, {"NO DATA\r\r>"}, nullptr},
         {5, {"NODATA\r>"}, nullptr},
     };
-    for (const auto& [protocol, reads, data] : cases) {
+    for (const auto& [protocol, reads, data, end] : cases) {
         SCOPED_TRACE(reads.front().substr(0, 30));
         adapter.silent = false;
         UseProtocol(adapter, protocol);
@@ -163,7 +164,7 @@ TEST_F(Transport, RealAdaptersRepliesBecomeRecords) {
             adapter.Send(bytes);
             RunTicks(5);
         }
-        EXPECT_THAT(Outcome(), ElementsAre(EV_Reply));
+        EXPECT_THAT(Outcome(), ElementsAre(end));
         if (data)
             EXPECT_EQ(Data(), data);
         else
@@ -222,7 +223,7 @@ TEST_F(Transport, CanPaddingIsNoData) {
 TEST_F(Transport, ABrokenCanMessageIsNoMessage) {
     UseProtocol(adapter, 6);
     const std::string first = "7E8 10 14 49 02 01 31 44 34\r", second = "7E8 21 47 50 30 30 52 35 35\r",
-                      third = "7E8 22 42 31 32 33 34 35 36\r", other = "7E9 06 41 00 80 00 00 01\r";
+                      third = "7E8 22 42 31 32 33 34 35 36\r", other = "7E9 06 49 02 01 31 32 33\r";
     const std::pair<std::string, const char*> cases[] = {
         {first + third, nullptr},
         {first + third + second, nullptr},
@@ -234,7 +235,7 @@ TEST_F(Transport, ABrokenCanMessageIsNoMessage) {
         {"7E8 00 41 00 BE 3F\r", nullptr},
         {"7E8 08 41 00 BE 3F B8 13 55 55\r", nullptr},
         {std::string(1000, 'A') + '\r', nullptr},
-        {first + other + third, "7E9:80000001 "},
+        {first + other + third, "7E9:01313233 "},
         {first + second + third + "7E8 23 55 55 55 55 55 55 55\r", "7E8:013144344750303052353542313233343536 "},
     };
     for (const auto& [reply, data] : cases) {
