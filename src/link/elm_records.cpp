@@ -131,9 +131,9 @@ struct Assembly {
 ReplyRecord ELM_ParseFirstFrame(const Frame& frame, const ReplyFormat& format, Assembly& assembly) {
     if (!HasCanFrames(format)) {
         const std::uint8_t service = HEX_ToByte(frame.body);
-        return Record({frame.header, frame.target, 0, service,
-                       std::string(DataOf(frame.body, RepeatedLength(service, format)))},
-                      frame.body, frame, frame.leadSkip);
+        return Record(
+            {frame.header, frame.target, 0, service, std::string(DataOf(frame.body, RepeatedLength(service, format)))},
+            frame.body, frame, frame.leadSkip);
     }
     const std::uint16_t declared = HEX_ToU16(frame.body) & 0xFFF;
     std::string_view message = HEX_Slice(frame.body, 4);
@@ -141,9 +141,9 @@ ReplyRecord ELM_ParseFirstFrame(const Frame& frame, const ReplyFormat& format, A
         message = message.substr(0, std::min<std::size_t>(message.size(), 2 * declared) & ~std::size_t{1});
         assembly = {.declared = declared, .received = message.size() / 2, .checked = true};
     }
-    return Record({frame.header, frame.target, declared, HEX_ToByte(message),
-                   std::string(DataOf(message, format.prefixLength))},
-                  message, frame);
+    return Record(
+        {frame.header, frame.target, declared, HEX_ToByte(message), std::string(DataOf(message, format.prefixLength))},
+        message, frame);
 }
 
 // The bytes a consecutive frame adds, or nothing when it is not the next one or holds less than it must.

@@ -413,9 +413,8 @@ void JudgeVehicleReply(StringList lines) {
     std::erase_if(lines,
                   [](const std::string& line) { return line.starts_with("SEARCHING") || line.starts_with("BUSINIT"); });
     std::vector<ReplyRecord> parsed =
-        ELM_ParseReplyRecords(lines, {session.protocol, headersMode == HeadersMode::Shown,
-                                      session.extendedAddress != 0, ELM_FormatRequest(session.lastRequest).size(),
-                                      ECU_Count() == 1});
+        ELM_ParseReplyRecords(lines, {session.protocol, headersMode == HeadersMode::Shown, session.extendedAddress != 0,
+                                      ELM_FormatRequest(session.lastRequest).size(), ECU_Count() == 1});
     // What answered another request is no part of this reply, and the wait for this one's own goes on.
     session.records.clear();
     for (ReplyRecord& record : parsed) {

@@ -238,7 +238,7 @@ TEST_F(OemProcedures, TheKwpUdsClearByProtocol) {
         {9, 0x10, "14FFFFFF", "18DAF110 01 54", OEM_ClearResult{true, 0}},
         {4, 0x10, "14FF00", "81 F1 10 54 D6", OEM_ClearResult{true, 0}},
         {3, 0x10, "14FF00", "48 6B 10 44 CC", std::nullopt}, // another service's answer is no answer to the clear
-        {6, 0x7E8, "14FFFFFF", "7E9 01 54", std::nullopt}, // another unit's answer
+        {6, 0x7E8, "14FFFFFF", "7E9 01 54", std::nullopt},   // another unit's answer
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
