@@ -12,6 +12,7 @@ LinkType linkType = LinkType::Elm327Usb;
 std::string linkDescription;
 std::string adapterId;
 bool errorDisplay = true;
+bool silenceToTell = false; // once the tasks have taken the end of the link
 
 bool UsesRealPort() {
     return OBD_LinkMode() != LinkMode::Simulated && OBD_LinkMode() != LinkMode::Replay;
@@ -36,6 +37,11 @@ void OBD_LinkLost(const std::string& reason) {
 } // namespace
 
 void OBD_LinkPoll() {
+    // The window shows the connection ended, the activities stopped, by the time the user reads why.
+    if (silenceToTell && !EVQ_HasWaiting()) {
+        silenceToTell = false;
+        DLG_DisplayMsg(TR_GetText(178), TR_GetText(500), DlgStyle::Error, DlgParent::Main); // "Error message"
+    }
     // Only a real port can go silent, and only once the adapter has answered the connection's reset; before that a
     // silent port is the connection attempt's own failure, and the detection moves on to the next.
     ELM_WatchSilence(UsesRealPort() && !linkDescription.empty());
@@ -47,9 +53,8 @@ void OBD_LinkPoll() {
         OBD_LinkLost(TR_GetText(165)); // "Interface not connected"
     } else if (ELM_AdapterSilent()) {
         // Open, but gone all the same: out of range, or hung. Nothing would ever answer again.
-        const std::string text = TR_GetText(500); // "No response from interface."
-        OBD_LinkLost(text);
-        DLG_DisplayMsg(TR_GetText(178), text, DlgStyle::Error, DlgParent::Main); // "Error message"
+        OBD_LinkLost(TR_GetText(500)); // "No response from interface."
+        silenceToTell = true;
     }
 }
 
@@ -63,6 +68,7 @@ void OBD_LinkInit() {
     linkDescription.clear();
     adapterId.clear();
     errorDisplay = true;
+    silenceToTell = false;
 }
 
 void OBD_SetLinkType(LinkType type) {

@@ -58,11 +58,16 @@ struct SilentAdapter : AppFixture {
     // The message within 6 s of the silence, and nothing written after it.
     void ExpectTheUserToldAndTheLinkEnded() {
         ASSERT_TRUE(RunUntil([&] { return adapter.silent; }, 200'000)) << "never sent " << trigger;
-        ASSERT_TRUE(RunUntil([&] { return !dialogs.messages.empty(); }, 6000));
+        const auto told = [&] {
+            return std::ranges::find(dialogs.messages, NoResponse, &DialogRecorder::Message::text);
+        };
+        ASSERT_TRUE(RunUntil([&] { return told() != dialogs.messages.end(); }, 6000));
         EXPECT_GE(TMR_NowMs() - silentSinceMs, 5000u);
-        ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text;
-        EXPECT_EQ(dialogs.messages[0].caption, "Quenvar - Error message");
-        EXPECT_EQ(dialogs.messages[0].text, NoResponse);
+        // By the time the user reads it, the window shows the connection ended.
+        EXPECT_TRUE(form->BConnect->isEnabled());
+        EXPECT_EQ(OBD_TransportState(), TransportState::Closed);
+        EXPECT_EQ(told()->caption, "Quenvar - Error message");
+        EXPECT_EQ(std::ranges::count(dialogs.Texts(), NoResponse), 1);
         EXPECT_EQ(ConnectionLog().back(), std::string("- ") + NoResponse);
         const std::uint32_t written = LINK_LinesWritten();
         RunTicks(300);
