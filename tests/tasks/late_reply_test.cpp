@@ -520,8 +520,9 @@ TEST_P(LateReplyTable, NoReplyIsTakenForAnotherRequest) {
     }
     ASSERT_TRUE(RunUntil([this] { return released; }));
     for (const auto& [item, value] : atRelease) {
-        if (std::ranges::find(read.timedOut, item) != read.timedOut.end())
+        if (std::ranges::find(read.timedOut, item) != read.timedOut.end()) {
             EXPECT_EQ(value, read.none.back()) << item;
+        }
     }
     if (read.own) {
         const std::set<std::pair<std::string, std::string>> expected(own.begin(), own.end());
