@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::size_t MaxDataLength = 255;
+constexpr std::size_t LeadLength = 8;
 constexpr std::uint8_t VehicleInfoReply = 0x49;
 
 // A line taken apart. Without headers, all of it is the body.
@@ -17,6 +18,7 @@ struct Frame {
     std::uint16_t length = 0; // where the header tells it
     std::string_view body;    // on CAN it begins with the frame type
     bool hex = false;         // else the adapter's own words, such as "NODATA", which are read as a message too
+    std::size_t leadSkip = 0; // digits of the body before the message's service byte that the body keeps
 };
 
 bool HasCanFrames(const ReplyFormat& format) {
@@ -26,10 +28,13 @@ bool HasCanFrames(const ReplyFormat& format) {
 Frame SplitSerialLine(std::string_view line, ObdProtocol protocol) {
     Frame frame{HEX_ToByte(line, 4), HEX_ToByte(line, 2), static_cast<std::uint16_t>(HEX_ToByte(line) & 0x3F),
                 HEX_Slice(line, 6)};
-    // KWP may give the length in a byte of its own, and then leaves it out of the format byte.
+    // KWP may give the length in a byte of its own, and then leaves it out of the format byte. Some units send it so on
+    // ISO 9141-2 too, where the layout does not place it; what the message answers is read after it all the same.
     if (protocol >= 4 && frame.length == 0) {
         frame.length = HEX_ToByte(frame.body);
         frame.body = HEX_Slice(frame.body, 2);
+    } else if (frame.length == 0) {
+        frame.leadSkip = 2;
     }
     if (frame.body.size() > 2)
         frame.body.remove_suffix(2); // the check byte
@@ -93,16 +98,22 @@ std::optional<std::string_view> CanSingleFrameMessage(const Frame& frame) {
     return message.substr(0, 2 * declared);
 }
 
-std::optional<EcuResponse> ELM_ParseSingleFrame(const Frame& frame, const ReplyFormat& format) {
+ReplyRecord Record(EcuResponse response, std::string_view message, const Frame& frame, std::size_t leadSkip = 0) {
+    return {std::move(response), std::string(HEX_Slice(message, leadSkip, LeadLength)), !frame.hex};
+}
+
+std::optional<ReplyRecord> ELM_ParseSingleFrame(const Frame& frame, const ReplyFormat& format) {
     if (!HasCanFrames(format)) {
-        return EcuResponse{frame.header, frame.target, frame.length, HEX_ToByte(frame.body),
-                           std::string(DataOf(frame.body, format.prefixLength))};
+        return Record({frame.header, frame.target, frame.length, HEX_ToByte(frame.body),
+                       std::string(DataOf(frame.body, format.prefixLength))},
+                      frame.body, frame, frame.leadSkip);
     }
     const auto message = frame.hex ? CanSingleFrameMessage(frame) : HEX_Slice(frame.body, 2);
     if (!message)
         return std::nullopt;
-    return EcuResponse{frame.header, frame.target, std::uint16_t{HEX_ToByte(frame.body)}, HEX_ToByte(*message),
-                       std::string(DataOf(*message, format.prefixLength))};
+    return Record({frame.header, frame.target, std::uint16_t{HEX_ToByte(frame.body)}, HEX_ToByte(*message),
+                   std::string(DataOf(*message, format.prefixLength))},
+                  *message, frame);
 }
 
 // A long CAN message being put together from its first frame and its consecutive frames.
@@ -117,11 +128,12 @@ struct Assembly {
     bool Whole() const { return !checked || (!broken && received >= declared); }
 };
 
-EcuResponse ELM_ParseFirstFrame(const Frame& frame, const ReplyFormat& format, Assembly& assembly) {
+ReplyRecord ELM_ParseFirstFrame(const Frame& frame, const ReplyFormat& format, Assembly& assembly) {
     if (!HasCanFrames(format)) {
         const std::uint8_t service = HEX_ToByte(frame.body);
-        return {frame.header, frame.target, 0, service,
-                std::string(DataOf(frame.body, RepeatedLength(service, format)))};
+        return Record(
+            {frame.header, frame.target, 0, service, std::string(DataOf(frame.body, RepeatedLength(service, format)))},
+            frame.body, frame, frame.leadSkip);
     }
     const std::uint16_t declared = HEX_ToU16(frame.body) & 0xFFF;
     std::string_view message = HEX_Slice(frame.body, 4);
@@ -129,8 +141,9 @@ EcuResponse ELM_ParseFirstFrame(const Frame& frame, const ReplyFormat& format, A
         message = message.substr(0, std::min<std::size_t>(message.size(), 2 * declared) & ~std::size_t{1});
         assembly = {.declared = declared, .received = message.size() / 2, .checked = true};
     }
-    return {frame.header, frame.target, declared, HEX_ToByte(message),
-            std::string(DataOf(message, format.prefixLength))};
+    return Record(
+        {frame.header, frame.target, declared, HEX_ToByte(message), std::string(DataOf(message, format.prefixLength))},
+        message, frame);
 }
 
 // The bytes a consecutive frame adds, or nothing when it is not the next one or holds less than it must.
@@ -164,7 +177,7 @@ void ELM_ParseNextFrame(const Frame& frame, const ReplyFormat& format, EcuRespon
 
 } // namespace
 
-std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& replyLines, const ReplyFormat& format) {
+std::vector<ReplyRecord> ELM_ParseReplyRecords(const std::vector<std::string>& replyLines, const ReplyFormat& format) {
     // Some clones write their hexadecimal digits in lower case.
     std::vector<std::string> lines(replyLines.size());
     std::ranges::transform(replyLines, lines.begin(), UTL_UpperCase);
@@ -179,17 +192,18 @@ std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& replyLin
     }
 
     const bool can = HasCanFrames(format);
-    std::vector<EcuResponse> records;
+    std::vector<ReplyRecord> records;
     std::array<Assembly, ELM_MaxRecords> assemblies{};
     for (const Frame& frame : frames) {
         const bool single = ELM_IsSingleFrameLine(frame, frames, format);
-        const auto record = std::ranges::find(records, frame.header, &EcuResponse::header);
+        const auto record =
+            std::ranges::find(records, frame.header, [](const ReplyRecord& r) { return r.response.header; });
         if (record != records.end()) {
             Assembly& assembly = assemblies[record - records.begin()];
             if (single || assembly.broken)
                 assembly.growing = false;
             else
-                ELM_ParseNextFrame(frame, format, *record, assembly);
+                ELM_ParseNextFrame(frame, format, record->response, assembly);
         } else if (records.size() < ELM_MaxRecords && !(can && frame.hex && frame.body.starts_with('2'))) {
             // A consecutive frame without its first frame starts nothing.
             Assembly& assembly = assemblies[records.size()] = {};
@@ -203,12 +217,19 @@ std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& replyLin
     }
 
     // A message with a frame missing is no message: none of it is shown.
-    std::vector<EcuResponse> whole;
+    std::vector<ReplyRecord> whole;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (assemblies[i].Whole())
             whole.push_back(std::move(records[i]));
     }
     return whole;
+}
+
+std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& lines, const ReplyFormat& format) {
+    std::vector<EcuResponse> responses;
+    for (ReplyRecord& record : ELM_ParseReplyRecords(lines, format))
+        responses.push_back(std::move(record.response));
+    return responses;
 }
 
 std::optional<MonitorFrame> ELM_ParseMonitorLine(std::string_view monitorLine, ObdProtocol protocol) {

@@ -24,7 +24,15 @@ struct ReplyFormat {
     bool singleUnit = false;      // only one control unit is known, so several lines are one message
 };
 
+// A unit's record with how its message begins, so that the reply can be matched with the request it answers.
+struct ReplyRecord {
+    EcuResponse response;
+    std::string lead;          // the message's first digits: its service byte and up to three bytes after it
+    bool adapterWords = false; // a line of the adapter's own, such as "NODATA", rather than a unit's message
+};
+
 // One record per answering unit; those beyond the eighth are dropped.
+std::vector<ReplyRecord> ELM_ParseReplyRecords(const std::vector<std::string>& lines, const ReplyFormat& format);
 std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& lines, const ReplyFormat& format);
 
 // A monitored frame: identifier, length digit, data, as in "7E8" "2" "4100". Nothing for an empty line.

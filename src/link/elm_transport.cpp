@@ -1,6 +1,7 @@
 #include "link/elm_transport.h"
 
 #include "core/hex_utils.h"
+#include "core/session_log.h"
 #include "core/text_utils.h"
 #include "core/timers.h"
 #include "core/translation.h"
@@ -23,6 +24,12 @@ constexpr std::size_t MaxKeepAliveLength = 18;
 constexpr std::uint32_t BufferFullGraceMs = 3000;
 constexpr std::uint8_t ResponsePending = 0x78;
 constexpr std::uint8_t DefaultPriority = 0x18;
+// An adapter that has sent nothing at all for this long while commands waited has gone (out of range, hung).
+constexpr std::uint32_t SilenceLimitMs = 5000;
+// A longer gap between two polls is the program's own pause (a window that held the scheduler), not the adapter's.
+constexpr std::uint32_t MaxCountedGapMs = 250;
+// The "XX" record of a reply that answered another request than the one waited for.
+constexpr std::int32_t DroppedReplyLogPlace = 20;
 
 enum class HeadersMode { NotSet, Shown, Hidden };
 
@@ -37,6 +44,7 @@ struct Command {
     std::string line{};
     ReplyCallback callback{};
     std::optional<RequestBytes> request{};
+    std::vector<std::uint8_t> asked{}; // all the bytes of a vehicle request, service first
 };
 
 // What one connection knows.
@@ -58,9 +66,14 @@ struct Session {
     std::string keepAliveLine;
 
     std::string line;
+    std::uint8_t lastByte = 0;
     StringList lines;
     RequestBytes lastRequest;
     std::vector<EcuResponse> records;
+
+    std::uint32_t silentMs = 0; // while commands waited, since the adapter last sent a byte
+    std::uint32_t lastPollMs = 0;
+    bool silenceCounted = false; // by the last poll
 } session;
 
 TransportState state = TransportState::Closed;
@@ -69,6 +82,7 @@ HeadersMode headersMode = HeadersMode::NotSet;
 std::string rawText;
 MonitorCallback monitorCallback;
 ObdProtocol monitorProtocol = 0;
+bool silenceWatched = false;
 
 // Sending
 
@@ -172,14 +186,24 @@ SendResult Send(Command command) {
     return SendResult::Sent;
 }
 
+// The whole bytes of a request line, up to its first character that is no hexadecimal digit.
+std::vector<std::uint8_t> BytesOf(std::string_view line) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t at = 0; at + 2 <= line.size() && UTL_IsHexText(line.substr(at, 2)); at += 2)
+        bytes.push_back(HEX_ToByte(line, at));
+    return bytes;
+}
+
 SendResult SendFromTable(std::uint32_t id, SentBy way, std::string_view argument, ReplyCallback callback) {
     const ElmCommandEntry& entry = ELM_CommandEntry(id);
     const auto line = ELM_CommandLine(entry, argument);
     if (entry.sentBy != way || !line)
         return SendResult::NotSendable;
     Command command{entry.id, *line, std::move(callback)};
-    if (entry.completion == Completion::Records)
+    if (entry.completion == Completion::Records) {
         command.request = RequestBytes{HEX_ToByte(*line)};
+        command.asked = BytesOf(UTL_UpperCase(*line));
+    }
     return Send(std::move(command));
 }
 
@@ -331,13 +355,74 @@ bool ELM_HandleAtReply(std::string& line) {
     }
 }
 
+// How many of the request's bytes after the service a positive reply repeats and that tell one request from another:
+// the PID, test, monitor or information type, and for freeze frames the frame's number. The oxygen sensor of service
+// 05 is not among them: some units answer every sensor with the first one's number. 03, 07, 0A and the makes' own
+// services are told apart by their service alone.
+std::size_t EchoedBytes(std::uint8_t service) {
+    switch (service) {
+    case 0x01:
+    case 0x05:
+    case 0x06:
+    case 0x08:
+    case 0x09:
+        return 1;
+    case 0x02:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// Whether the record may be taken for the request that was sent, and not for one that timed out before it: the
+// service's positive reply with the request's own PID (and frame), or a refusal of the service. The adapter's own
+// words and the request's own bytes seen back hold no answer, and the task takes them as such.
+bool AnswersRequest(const ReplyRecord& record, const std::vector<std::uint8_t>& asked) {
+    if (record.adapterWords || asked.empty() || record.response.service == asked.front())
+        return true;
+    const std::uint8_t service = asked.front();
+    const std::string_view lead = record.lead;
+    const auto byteAt = [&](std::size_t index) -> std::optional<std::uint8_t> {
+        if (lead.size() < 2 * index + 2)
+            return std::nullopt;
+        return HEX_ToByte(lead, 2 * index);
+    };
+    if (byteAt(0) == OBD_NegativeReply)
+        return byteAt(1) == service;
+    if (byteAt(0) != static_cast<std::uint8_t>(service + OBD_PositiveReply))
+        return false;
+    if (service == 0x01 && asked.size() > 2) // several PIDs: the answer begins with one of them
+        return byteAt(1) && std::ranges::find(asked.begin() + 1, asked.end(), *byteAt(1)) != asked.end();
+    const std::size_t echoed = std::min(EchoedBytes(service), asked.size() - 1);
+    for (std::size_t i = 1; i <= echoed; ++i) {
+        if (byteAt(i) != asked[i])
+            return false;
+    }
+    return true;
+}
+
+// A late reply to a request that timed out: the service and first byte it answered, and the unit.
+void LogDroppedReply(const ReplyRecord& record) {
+    const EcuResponse& response = record.response;
+    LOG_WriteValues(DroppedReplyLogPlace, session.current.id, response.header, response.service,
+                    HEX_ToByte(record.lead, 2));
+}
+
 void JudgeVehicleReply(StringList lines) {
     // The adapter's progress notes come from no control unit.
     std::erase_if(lines,
                   [](const std::string& line) { return line.starts_with("SEARCHING") || line.starts_with("BUSINIT"); });
-    session.records =
-        ELM_ParseReply(lines, {session.protocol, headersMode == HeadersMode::Shown, session.extendedAddress != 0,
-                               ELM_FormatRequest(session.lastRequest).size(), ECU_Count() == 1});
+    std::vector<ReplyRecord> parsed =
+        ELM_ParseReplyRecords(lines, {session.protocol, headersMode == HeadersMode::Shown, session.extendedAddress != 0,
+                                      ELM_FormatRequest(session.lastRequest).size(), ECU_Count() == 1});
+    // What answered another request is no part of this reply, and the wait for this one's own goes on.
+    session.records.clear();
+    for (ReplyRecord& record : parsed) {
+        if (AnswersRequest(record, session.current.asked))
+            session.records.push_back(std::move(record.response));
+        else
+            LogDroppedReply(record);
+    }
     if (session.records.empty())
         return;
 
@@ -399,18 +484,42 @@ void ELM_OnLine(std::string line) {
     }
 }
 
-void ReadWaitingBytes() {
+// Whether any byte came.
+bool ReadWaitingBytes() {
     std::uint16_t count = LINK_BytesAvailable();
+    const bool received = count > 0;
+    if (received)
+        session.silentMs = 0;
     if (count > 0 && state == TransportState::CommandSent)
         state = TransportState::Receiving;
     for (; count > 0 && state != TransportState::Closed; --count) {
         const std::uint8_t byte = LINK_ReadByte();
-        // Spaces and line feeds carry nothing; zero bytes and non-ASCII ones are line noise.
+        // Spaces carry nothing; zero bytes and non-ASCII ones are line noise. Some adapters end their lines with a
+        // line feed alone; after a carriage return it is part of that line end.
+        const bool lineEnd = byte == '\r' || byte == '>' || (byte == '\n' && session.lastByte != '\r');
+        session.lastByte = byte;
         if (byte > ' ' && byte <= '~' && session.line.size() < MaxLineLength)
             session.line += static_cast<char>(byte);
-        if (byte == '\r' || byte == '>')
+        if (lineEnd)
             ELM_OnLine(std::exchange(session.line, {}));
     }
+    return received;
+}
+
+// A command waits for its answer and nothing of it has come: not the monitor, which may listen to a quiet bus, nor the
+// time between commands, nor a command that had some reply and is waiting for the rest of it.
+bool CommandWaitsUnanswered() {
+    return state == TransportState::CommandSent && session.timer.armed;
+}
+
+// Adds the time since the last poll during which a command waited and nothing came.
+void CountSilence(bool waited, bool received) {
+    const std::uint32_t now = TMR_NowMs();
+    const std::uint32_t since = std::max(session.lastPollMs, session.lastCommandMs);
+    session.silenceCounted = waited && !received && now > since;
+    if (session.silenceCounted)
+        session.silentMs += std::min(now - since, MaxCountedGapMs);
+    session.lastPollMs = now;
 }
 
 } // namespace
@@ -421,6 +530,7 @@ void ELM_Init() {
     ELM_SetRawText("\r");
     monitorCallback = {};
     monitorProtocol = 0;
+    silenceWatched = false;
     ELM_Reset();
 }
 
@@ -431,12 +541,25 @@ void ELM_Reset() {
 
 void ELM_Poll() {
     polling = true;
+    const bool waited = CommandWaitsUnanswered();
     // Reading comes first: a reply that arrived while a dialog held the scheduler is no time-out.
-    if (state != TransportState::Closed)
-        ReadWaitingBytes();
-    CheckTimeout();
-    KeepAlive();
+    const bool received = state != TransportState::Closed && ReadWaitingBytes();
+    CountSilence(waited, received);
+    // A silent adapter's command is left waiting: the link ends it, after the end of the connection.
+    if (!ELM_AdapterSilent()) {
+        CheckTimeout();
+        KeepAlive();
+    }
     polling = false;
+}
+
+bool ELM_AdapterSilent() {
+    const std::uint32_t limit = std::max(SilenceLimitMs, ELM_CommandEntry(session.current.id).timeoutMs);
+    return silenceWatched && session.silenceCounted && CommandWaitsUnanswered() && session.silentMs >= limit;
+}
+
+void ELM_WatchSilence(bool on) {
+    silenceWatched = on;
 }
 
 void ELM_KeepAliveWhileHeld() {
@@ -506,7 +629,8 @@ SendResult ELM_SendCmdWithCallback(std::uint32_t id, ReplyCallback callback) {
 
 SendResult ELM_Request(std::uint8_t service, std::uint8_t pid, std::uint8_t frame) {
     const RequestBytes request{service, pid, frame};
-    return Send({CMD_Request, ELM_FormatRequest(request) + '\r', {}, request});
+    const std::string text = ELM_FormatRequest(request);
+    return Send({CMD_Request, text + '\r', {}, request, BytesOf(text)});
 }
 
 SendResult ELM_StartMonitor(MonitorCallback callback, ObdProtocol protocol) {

@@ -13,6 +13,11 @@ void ELM_Init();
 // At every connection. The state, the headers mode and the raw text stay.
 void ELM_Reset();
 void ELM_Poll();
+// While silence is watched: the adapter has sent nothing at all for 5 s while commands waited for their replies (or for
+// the waiting command's own time-out, when that is longer). Its command is left waiting, for the link to end; the
+// time between commands, the monitor's listening and the wait for the rest of a reply begun do not count.
+bool ELM_AdapterSilent();
+void ELM_WatchSilence(bool on);
 
 TransportState ELM_State();
 // Also abandons the outstanding command.

@@ -23,6 +23,7 @@ struct Link {
     bool wifi = false;
     bool consoleEcho = false;
     std::string traceLine;
+    std::uint8_t lastByte = 0;
 } link;
 
 std::uint32_t linesWritten = 0;
@@ -76,10 +77,13 @@ void Trace(std::string_view line, bool received) {
         SCR_ConsoleAppend(std::string(line));
 }
 
+// Line by line, as the transport reads them: a line feed alone ends one too.
 void LINK_TraceRx(std::uint8_t byte) {
+    const bool lineEnd = byte == '\r' || byte == '>' || (byte == '\n' && link.lastByte != '\r');
+    link.lastByte = byte;
     if (byte != 0 && link.traceLine.size() < MaxTraceLine)
         link.traceLine += static_cast<char>(byte);
-    if (byte == '\r' || byte == '>') {
+    if (lineEnd) {
         Trace(link.traceLine, true);
         link.traceLine.clear();
     }

@@ -12,6 +12,7 @@ LinkType linkType = LinkType::Elm327Usb;
 std::string linkDescription;
 std::string adapterId;
 bool errorDisplay = true;
+bool silenceToTell = false; // once the tasks have taken the end of the link
 
 bool UsesRealPort() {
     return OBD_LinkMode() != LinkMode::Simulated && OBD_LinkMode() != LinkMode::Replay;
@@ -26,20 +27,35 @@ bool RealPortLost() {
 // The link ends as a Disconnect ends it: the connection task and the tasks that were running take EV_LinkEnded.
 // It comes before the failure of the command that was waiting, so that a task's Stop comes before the end of its
 // request.
-void OBD_LinkLost() {
+void OBD_LinkLost(const std::string& reason) {
     OBD_PostLinkEvent(EV_LinkEnded);
     ELM_CloseLost();
     OBD_CloseLink();
-    CNX_LogError(TR_GetText(165)); // "Interface not connected"
+    CNX_LogError(reason);
 }
 
 } // namespace
 
 void OBD_LinkPoll() {
+    // The window shows the connection ended, the activities stopped, by the time the user reads why.
+    if (silenceToTell && !EVQ_HasWaiting()) {
+        silenceToTell = false;
+        DLG_DisplayMsg(TR_GetText(178), TR_GetText(500), DlgStyle::Error, DlgParent::Main); // "Error message"
+    }
+    // Only a real port can go silent, and only once the adapter has answered the connection's reset; before that a
+    // silent port is the connection attempt's own failure, and the detection moves on to the next.
+    ELM_WatchSilence(UsesRealPort() && !linkDescription.empty());
     // What arrived before the hang-up is read first.
     ELM_Poll();
-    if (OBD_IsConnected() && RealPortLost())
-        OBD_LinkLost();
+    if (!OBD_IsConnected() || !UsesRealPort())
+        return;
+    if (RealPortLost()) {
+        OBD_LinkLost(TR_GetText(165)); // "Interface not connected"
+    } else if (ELM_AdapterSilent()) {
+        // Open, but gone all the same: out of range, or hung. Nothing would ever answer again.
+        OBD_LinkLost(TR_GetText(500)); // "No response from interface."
+        silenceToTell = true;
+    }
 }
 
 bool OBD_IsLinkOpen() {
@@ -52,6 +68,7 @@ void OBD_LinkInit() {
     linkDescription.clear();
     adapterId.clear();
     errorDisplay = true;
+    silenceToTell = false;
 }
 
 void OBD_SetLinkType(LinkType type) {

@@ -47,7 +47,8 @@ SM_State OBD_CommandState(std::uint8_t number, SM_Action send, std::uint8_t next
 // Reads what the adapter sent, ends a command whose time is up, and closes a port that has hung up or failed at once:
 // the connection log says so, the status bar and the interface window show the link as not connected, a command
 // still waiting for its reply ends with EV_Failure, and EV_LinkEnded ends the connection and what was running on it
-// (connection.h). The port stays closed until the next connection.
+// (connection.h). The port stays closed until the next connection. A real port whose adapter has gone silent
+// (ELM_AdapterSilent) is closed the same way, and the user is told there is no response from the interface.
 void OBD_LinkPoll();
 // Simulated and replayed links are always open; a Wifi link once the socket is connected; a serial one while its
 // port is.

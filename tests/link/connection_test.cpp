@@ -262,6 +262,9 @@ TEST_F(Connection, ASingleKLineUnitEndsWithTheHeadersOff) {
     SerialAdapter adapter;
     adapter.replies.insert({{"ATDPN", "3"}, {"0100", "48 6B 10 41 00 80 00 00 00 C4"}});
     UseConfiguredPort(adapter);
+    // The CAN car's answers, which the fixture puts behind the adapter, never come from this one.
+    for (const char* request : {"03", "0600", "07", "0900", "0A", "1902FF"})
+        adapter.replies[request] = "NO DATA";
     PREFS_SetInitWait(0);
     const std::uint32_t start = TMR_NowMs();
     Press("BConnect");

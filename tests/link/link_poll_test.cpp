@@ -1,4 +1,5 @@
 #include "core/event_queue.h"
+#include "core/hex_utils.h"
 #include "core/scheduler.h"
 #include "core/settings_store.h"
 #include "link/FRM_Interface.h"
@@ -7,6 +8,7 @@
 #include "support/app_fixture.h"
 
 #include <QCoreApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -177,6 +179,32 @@ TEST_F(LinkPoll, AnAdapterLostWhileConnectedIsClosedAtOnceAndShown) {
         EXPECT_EQ(LINK_LinesWritten(), written);
         adapter.reset();
     }
+}
+
+// Some adapters end their lines with a line feed alone.
+TEST_F(LinkPoll, AnAdapterThatEndsItsLinesWithLineFeedsConnectsAndReadsCodes) {
+    SerialAdapter adapter;
+    adapter.replies.insert(CanEngineWithOneCode.begin(), CanEngineWithOneCode.end());
+    adapter.script = [&adapter](const std::string& command) -> std::optional<std::string> {
+        const auto reply = adapter.replies.find(command);
+        std::string text = reply != adapter.replies.end() ? reply->second
+                           : command.starts_with("AT")    ? "OK"
+                           : UTL_IsHexText(command)       ? "NO DATA"
+                                                          : "?";
+        text = (adapter.echo ? command + '\r' : "") + text + "\r\r>";
+        std::ranges::replace(text, '\r', '\n');
+        return text;
+    };
+    adapter.replies["ATZ"] = "\r\rELM327 v1.5";
+    adapter.echo = true; // until "ATE0"
+    ASSERT_NO_FATAL_FAILURE(Connect(adapter));
+    EXPECT_THAT(ConnectionLog(), Contains("- Interface ELM327v1.5"));
+    form->PageControl1->setCurrentIndex(TAB_Diagnostic);
+    Click("BBReadDTC");
+    ASSERT_TRUE(RunUntil([this] { return Find<QListWidget>(*form, "LBCode")->count() > 0; }));
+    RunTicks(100);
+    EXPECT_EQ(ListTexts(Find<QListWidget>(*form, "LBCode")), StringList{"P0133"});
+    EXPECT_THAT(dialogs.Texts(), IsEmpty());
 }
 
 // The watch itself, on a terminal whose far end the test holds.

@@ -152,9 +152,12 @@ TEST_F(Replay, ATaskSeesTheSameEventsAndResultsAsWhenRecorded) {
         if (EVQ_Current() == EV_RawDone)
             results.push_back(OBD_Responses().at(0).data);
     });
-    const auto openLink = [] {
+    // The protocol and the headers, so that the replies are read as the answers they are.
+    const auto openLink = [this] {
         OBD_OpenCom(1, 38400);
         OBD_SetTransportState(TransportState::Idle);
+        Exchange(CMD_ATDPN);
+        Exchange(CMD_ATH1);
     };
 
     OBD_SetLinkMode(LinkMode::Simulated);

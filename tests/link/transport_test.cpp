@@ -1,6 +1,7 @@
 #include "core/event_queue.h"
 #include "core/hex_utils.h"
 #include "core/scheduler.h"
+#include "core/session_log.h"
 #include "core/timers.h"
 #include "link/obd_link.h"
 #include "support/app_fixture.h"
@@ -101,6 +102,9 @@ TEST_F(Transport, AdapterRepliesCompleteTheirCommands) {
     } cases[] = {
         {CMD_ATZ, "\0\0ATZ\r\xFC\r\n\rELM327 v1.5\r\n\r\n>"s, "ELM327v1.5"},
         {CMD_ATWS, "OBDII to RS232\r>", "OBDIItoRS232"},
+        {CMD_ATZ, "ATZ\n\nELM327 v1.5\n\n>", "ELM327v1.5"}, // lines ended by a line feed alone
+        {CMD_ATE0, "ATE0\nOK\n>", ""},
+        {CMD_ATE0, "ATE0\n\rOK\r\n\n>", ""},
         {CMD_ATZ, "OK\r>", nullptr},
         {CMD_STI, "?\r\r>", nullptr},
         {CMD_STI, "STI\rSTN1110 v4\r\r>", "STN1110v4"},
@@ -139,20 +143,23 @@ TEST_F(Transport, RealAdaptersRepliesBecomeRecords) {
     const struct {
         ObdProtocol protocol;
         StringList reads;
-        const char* data;
+        const char* data; // null: the adapter's own words, which hold no value
+        EventCode end = EV_Reply;
     } cases[] = {
         {6, {"010C\r7E8 04 41 0C 1A F8 \r\n\r\n>"}, "7E8:1AF8 "},
+        {6, {"010C\n7E8 04 41 0C 1A F8\n7E9 04 41 0C 00 00\n\n>"}, "7E8:1AF8 7E9:0000 "},
+        {6, {"7E8 04 41 0C 1A F8\r", "\n7E9 04 41 0C 00 00\r\n", "\n>"}, "7E8:1AF8 7E9:0000 "},
         {6, {"\0\0"s + "7E8 04 4", "1 0C 1A F8\r7E9 0", "4 41 0C 00 00\r", "\r", "", "", ">"}, "7E8:1AF8 7E9:0000 "},
         {6, {"SEARCHING...\r", "7E804410C1AF8\r\r>"}, "7E8:1AF8 "},
         {5, {"BUS INIT: ", "...", "OK\r84 F1 10 41 0C 1A F8 E4\r\r>"}, "010:1AF8 "},
         {2, {"...48 6B 1A 41 0C 1A F8 10\r\r>"}, "01A:1AF8 "},
         {6, {"SEARCHING...\r", "...7E8 04 41 0C 1A F8\r.\r\r>"}, "7E8:1AF8 "},
         {6, {"7e8 04 41 0c 1a f8 \r7e9 04 41 0c 0b 0d\r\r>"}, "7E8:1AF8 7E9:0B0D "},
-        {5, {std::string(3000, 'A') + "\r>"}, nullptr},
+        {5, {std::string(3000, 'A') + "\r>"}, "", EV_Failure}, // no answer to 010C: it is waited for in vain
         {6, {"NO DATA\r\r>"}, nullptr},
         {5, {"NODATA\r>"}, nullptr},
     };
-    for (const auto& [protocol, reads, data] : cases) {
+    for (const auto& [protocol, reads, data, end] : cases) {
         SCOPED_TRACE(reads.front().substr(0, 30));
         adapter.silent = false;
         UseProtocol(adapter, protocol);
@@ -163,7 +170,7 @@ TEST_F(Transport, RealAdaptersRepliesBecomeRecords) {
             adapter.Send(bytes);
             RunTicks(5);
         }
-        EXPECT_THAT(Outcome(), ElementsAre(EV_Reply));
+        EXPECT_THAT(Outcome(), ElementsAre(end));
         if (data)
             EXPECT_EQ(Data(), data);
         else
@@ -222,7 +229,7 @@ TEST_F(Transport, CanPaddingIsNoData) {
 TEST_F(Transport, ABrokenCanMessageIsNoMessage) {
     UseProtocol(adapter, 6);
     const std::string first = "7E8 10 14 49 02 01 31 44 34\r", second = "7E8 21 47 50 30 30 52 35 35\r",
-                      third = "7E8 22 42 31 32 33 34 35 36\r", other = "7E9 06 41 00 80 00 00 01\r";
+                      third = "7E8 22 42 31 32 33 34 35 36\r", other = "7E9 06 49 02 01 31 32 33\r";
     const std::pair<std::string, const char*> cases[] = {
         {first + third, nullptr},
         {first + third + second, nullptr},
@@ -234,7 +241,7 @@ TEST_F(Transport, ABrokenCanMessageIsNoMessage) {
         {"7E8 00 41 00 BE 3F\r", nullptr},
         {"7E8 08 41 00 BE 3F B8 13 55 55\r", nullptr},
         {std::string(1000, 'A') + '\r', nullptr},
-        {first + other + third, "7E9:80000001 "},
+        {first + other + third, "7E9:01313233 "},
         {first + second + third + "7E8 23 55 55 55 55 55 55 55\r", "7E8:013144344750303052353542313233343536 "},
     };
     for (const auto& [reply, data] : cases) {
@@ -339,6 +346,107 @@ TEST_F(Transport, AReplyThatCameDuringADialogIsNoTimeOut) {
         RunTicks(500);
     }
     EXPECT_THAT(Outcome(), ElementsAre(EV_Reply));
+}
+
+// A reply is taken only for the request it answers: a late one, to a request that timed out before, is dropped and
+// the wait for this request's own goes on.
+TEST_F(Transport, AReplyCountsOnlyForItsOwnRequest) {
+    UseProtocol(adapter, 6);
+    struct Send {
+        std::function<void()> send;
+        std::uint32_t timeoutMs;
+    };
+    const auto request = [](std::uint8_t service, std::uint8_t pid = OBD_None, std::uint8_t frame = OBD_None) {
+        return Send{[=] { OBD_Request(service, pid, frame); }, 2500};
+    };
+    const auto raw = [](const char* text) { return Send{[=] { OBD_SendCmdWithArg(CMD_RawRequest, text); }, 1500}; };
+    const Send multiPid{[] { OBD_SendCmdWithArg(CMD_MultiPid, "0C0D"); }, 1500};
+    // clang-format off
+    const struct {
+        Send request;
+        const char* reply;
+        const char* data; // null: dropped, and the request times out
+    } cases[] = {
+        {request(1, 0x0C), "7E804410C1AF8", "7E8:1AF8 "},
+        {request(1, 0x0C), "7E803410D20", nullptr},
+        {request(1, 0x0C), "7E8037F0112", "7E8:12 "},          // a refusal of the service
+        {request(1, 0x0C), "7E8037F0212", nullptr},
+        {request(1, 0x0C), "7E804410C1AF8\r7E903410D20", "7E8:1AF8 "}, // the other unit's is another request's
+        {request(1, 0x0C), "7E802010C", "7E8: "},               // the request itself, seen back: no answer
+        {request(2, 0x0C, 0), "7E805420C001AF8", "7E8:1AF8 "},
+        {request(2, 0x0C, 0), "7E805420C011AF8", nullptr},     // another frame
+        {request(5, 0x01, 0x10), "7E8044501107F", "7E8:7F "},
+        {request(5, 0x01, 0x10), "7E8044501017F", "7E8:7F "}, // some units give every sensor the first one's number
+        {request(5, 0x01, 0x10), "7E8044502107F", nullptr},
+        {request(6, 0x01), "7E80446010A00", "7E8:0A00 "},
+        {request(6, 0x01), "7E80446120A00", nullptr},
+        {request(9, 0x02), "7E8054902013132", "7E8:013132 "},
+        {request(9, 0x02), "7E8054904013132", nullptr},
+        {request(3), "7E804430101 33", "7E8:010133 "},
+        {request(3), "7E804470103 00", nullptr},
+        {request(7), "7E804430101 33", nullptr},
+        {raw("010C"), "7E804410C1AF8", "7E8:0C1AF8 "},
+        {raw("010C"), "7E803410D20", nullptr},
+        {raw("010C0D"), "7E806410D200C1AF8", "7E8:0D200C1AF8 "}, // several PIDs: it begins with one of them
+        {raw("010C0D"), "7E8034105FF", nullptr},
+        {multiPid, "7E806410C1AF80D20", "7E8:0C1AF80D20 "},
+        {multiPid, "7E8034111FF", nullptr},
+        {raw("2101"), "7E803610155", "7E8:0155 "},
+        {raw("2101"), "7E803610255", "7E8:0255 "},              // a make's service: checked by its service alone
+        {raw("2101"), "7E8037F2112", "7E8:2112 "},
+        {raw("2101"), "7E803620155", nullptr},
+        {raw("2101"), "NO DATA", "7E8: "},                      // the adapter's words end the request as ever
+    };
+    // clang-format on
+    for (const auto& [sent, reply, data] : cases) {
+        SCOPED_TRACE(reply);
+        AnswerWith(reply + "\r\r>"s);
+        const std::uint32_t start = TMR_NowMs();
+        sent.send();
+        ASSERT_TRUE(RunUntil([] { return OBD_TransportState() == TransportState::Idle; }));
+        const std::uint32_t elapsed = TMR_NowMs() - start;
+        EXPECT_THAT(Outcome(), ElementsAre(data ? EV_Reply : EV_Failure));
+        if (data) {
+            EXPECT_LT(elapsed, 100u);
+            if (std::string_view(reply) == "NO DATA")
+                EXPECT_NE(OBD_Responses().at(0).service, 0x61);
+            else
+                EXPECT_EQ(Data(), data);
+        } else {
+            EXPECT_EQ(elapsed, sent.timeoutMs);
+            EXPECT_THAT(OBD_Responses(), IsEmpty());
+        }
+        TakeCommands();
+    }
+}
+
+// The wait for the request's own reply goes on through a late one, within the request's own time.
+TEST_F(Transport, AfterALateReplyTheOwnOneIsStillTaken) {
+    ASSERT_TRUE(LOG_Open(false));
+    UseProtocol(adapter, 6);
+    adapter.silent = true;
+    ASSERT_EQ(OBD_Request(1, 0x0C), SendResult::Sent);
+    RunTicks(5);
+    adapter.Send("7E803410D20\r\r>"); // the answer to a 010D that timed out before
+    RunTicks(100);
+    EXPECT_THAT(TakeSeenEvents(), IsEmpty());
+    EXPECT_EQ(OBD_TransportState(), TransportState::Receiving);
+    adapter.Send("7E804410C1AF8\r\r>");
+    RunTicks(5);
+    EXPECT_THAT(TakeSeenEvents(), ElementsAre(EV_Reply));
+    EXPECT_EQ(Data(), "7E8:1AF8 ");
+    // Which command waited, the unit, the service and the PID that the dropped reply answered.
+    EXPECT_THAT(SessionRecords(), Contains("<XX,20,61,2024,65,13>"));
+
+    // A late reply and then nothing: the time-out comes when it would have come.
+    const std::uint32_t start = TMR_NowMs();
+    ASSERT_EQ(OBD_Request(1, 0x0C), SendResult::Sent);
+    RunTicks(100);
+    adapter.Send("7E803410D20\r\r>");
+    ASSERT_TRUE(RunUntil([] { return OBD_TransportState() == TransportState::Idle; }));
+    EXPECT_EQ(TMR_NowMs() - start, 2500u);
+    RunTicks(2);
+    EXPECT_THAT(TakeSeenEvents(), ElementsAre(EV_Failure));
 }
 
 TEST_F(Transport, WhatATimedOutCommandLeftIsNoPartOfTheNextReply) {

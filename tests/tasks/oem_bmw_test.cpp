@@ -68,8 +68,8 @@ TEST_F(Bmw, TheClearStoresTheEnginesAnswer) {
     } cases[] = {
         {"612 F1 01 54", OEM_ClearResult{true, 0}},
         {"612 F1 03 7F 14 22", OEM_ClearResult{false, 0x22}},
-        {"612 F1 02 50 01", OEM_ClearResult{false, 0}},
-        {"618 F1 01 54", std::nullopt}, // another unit's
+        {"612 F1 02 50 01", std::nullopt}, // another service's answer is no answer to the clear
+        {"618 F1 01 54", std::nullopt},    // another unit's
         {"NO DATA", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -75,7 +75,7 @@ TEST_F(OemCanProcedures, TheFiatClearTakesTheSelectedUnitsAnswer) {
     } cases[] = {
         {"18DAF110 01 54", OEM_ClearResult{true, 0}},
         {"18DAF110 03 7F 14 22", OEM_ClearResult{false, 0x22}},
-        {"18DAF110 01 50", OEM_ClearResult{false, 0}},
+        {"18DAF110 01 50", std::nullopt}, // another service's answer is no answer to the clear
         {"18DAF128 01 54", std::nullopt}, // the second unit's
     };
     for (const auto& c : cases) {
@@ -183,7 +183,7 @@ TEST_F(OemCanProcedures, TheSecondUnitsReadRegistersItAndTakesOnlyItsOwnAnswer) 
     } clears[] = {
         {"18DAF128 01 54", OEM_ClearResult{true, 0}},
         {"18DAF128 03 7F 14 31", OEM_ClearResult{false, 0x31}},
-        {"18DAF128 01 44", OEM_ClearResult{false, 0}},
+        {"18DAF128 01 44", std::nullopt}, // another service's answer is no answer to the clear
         {"18DAF110 01 54", std::nullopt},
     };
     for (const auto& c : clears) {

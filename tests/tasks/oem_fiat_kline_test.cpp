@@ -56,7 +56,7 @@ TEST_F(FiatKline, TheClearStoresTheSelectedEcusAnswer) {
     } cases[] = {
         {"48 6B 10 54 FF 00 AA", OEM_ClearResult{true, 0}},
         {"48 6B 10 7F 14 22 AA", OEM_ClearResult{false, 0x22}},
-        {"48 6B 10 50 03 AA", OEM_ClearResult{false, 0}},
+        {"48 6B 10 50 03 AA", std::nullopt}, // another service's answer is no answer to the clear
         {"48 6B 28 54 FF 00 AA", std::nullopt},
         {"NO DATA", std::nullopt},
     };

@@ -59,7 +59,7 @@ TEST_F(Ford, AnAcceptedClearStaysAcceptedWhateverFollows) {
         {{"7E8 03 54 FF 00\r7E9 03 7F 14 22", "7E8 03 7F 14 22", "7E8 03 7F 14 31"}, OEM_ClearResult{true, 0}},
         {{"7E8 03 7F 14 22", "7E8 03 54 FF 00", "7E8 03 7F 14 31"}, OEM_ClearResult{true, 0}},
         {{"7E8 03 7F 14 22", "NO DATA", "7E8 03 7F 14 31"}, OEM_ClearResult{false, 0x31}},
-        {{"7E8 03 7F 14 22", "7E8 02 50 01", "NO DATA"}, OEM_ClearResult{false, 0}},
+        {{"7E8 03 7F 14 22", "7E8 02 50 01", "NO DATA"}, OEM_ClearResult{false, 0x22}}, // 50 answers no clear
         {{"7E9 03 54 FF 00", "NO DATA", "NO DATA"}, std::nullopt},
     };
     for (const auto& c : cases) {

@@ -72,7 +72,7 @@ TEST_F(Opel, TheLastClearAnswerDecides) {
         {"83 F1 11 54 FF 00 AA", OEM_ClearResult{true, 0}},
         {"83 F1 11 54 FF 00 AA\r83 F1 28 7F 14 22 AA", OEM_ClearResult{false, 0x22}},
         {"83 F1 28 7F 14 22 AA\r83 F1 11 54 FF 00 AA", OEM_ClearResult{true, 0}},
-        {"82 F1 11 50 81 AA", OEM_ClearResult{false, 0}},
+        {"82 F1 11 50 81 AA", std::nullopt}, // another service's answer is no answer to the clear
     };
     for (const auto& c : cases) {
         Car("Opel", 3, 0x11); // the procedure's end has hidden the headers of the one unit

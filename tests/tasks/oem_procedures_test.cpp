@@ -237,8 +237,8 @@ TEST_F(OemProcedures, TheKwpUdsClearByProtocol) {
         {7, 0x10, "14FFFFFF", "18DAF110 03 7F 14 31", OEM_ClearResult{false, 0x31}},
         {9, 0x10, "14FFFFFF", "18DAF110 01 54", OEM_ClearResult{true, 0}},
         {4, 0x10, "14FF00", "81 F1 10 54 D6", OEM_ClearResult{true, 0}},
-        {3, 0x10, "14FF00", "48 6B 10 44 CC", OEM_ClearResult{false, 0}},
-        {6, 0x7E8, "14FFFFFF", "7E9 01 54", std::nullopt}, // another unit's answer
+        {3, 0x10, "14FF00", "48 6B 10 44 CC", std::nullopt}, // another service's answer is no answer to the clear
+        {6, 0x7E8, "14FFFFFF", "7E9 01 54", std::nullopt},   // another unit's answer
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -295,7 +295,7 @@ TEST_F(OemProcedures, TheChryslerClearTakesTheUnitsAnswer) {
     } cases[] = {
         {"81 F1 10 54 D6", OEM_ClearResult{true, 0}},
         {"83 F1 10 7F 14 22 CC", OEM_ClearResult{false, 0x22}},
-        {"81 F1 10 50 D6", OEM_ClearResult{false, 0}},
+        {"81 F1 10 50 D6", std::nullopt}, // another service's answer is no answer to the clear
         {"81 F1 11 54 D6", std::nullopt}, // unit 0x11's
     };
     for (const auto& c : cases) {

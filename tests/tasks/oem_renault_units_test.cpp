@@ -132,7 +132,8 @@ TEST_F(OemRenaultUnits, AClearTakesTheUnitsAnswerAndNeverUndoesAnAcceptedOne) {
         {OEM_RenaultAbsReply, 2, "144000", "760 03 7F 14 12", OEM_ClearResult{false, 0x12}},
         {OEM_RenaultAbsReply, 2, "144000", "772 01 54", std::nullopt},
         {OEM_RenaultAirbagReply, 3, "14FFFFFF", "772 03 7F 14 22", OEM_ClearResult{false, 0x22}},
-        {OEM_RenaultAirbagReply, 3, "14FFFFFF", "772 01 50", OEM_ClearResult{false, 0}},
+        // Another service's answer is no answer to the clear.
+        {OEM_RenaultAirbagReply, 3, "14FFFFFF", "772 01 50", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
