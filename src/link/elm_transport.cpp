@@ -310,12 +310,13 @@ void ELM_SetProtocolFromDpn(char digit) {
     session.protocol = digit >= '1' && digit <= '9' ? digit - '0' : 5;
 }
 
-// "6", or "A6" when the adapter found the protocol by itself. The line is cut down to that character.
+// "6", or "A6" when the adapter found the protocol by itself. The line is cut down to that character. Any longer
+// line is no protocol number: a clone's "NO DATA" holds an "A" too, and would read as protocol 5.
 bool AcceptProtocolNumber(std::string& line) {
-    if (UTL_Contains(line, "A"))
-        line = std::string(HEX_Slice(line, line.find('A') + 1, 1));
-    else if (line.size() != 1)
+    if (line.size() > 2 || (line.size() == 2 && line[0] != 'A'))
         return false;
+    if (line.starts_with('A'))
+        line = std::string(HEX_Slice(line, 1, 1));
     ELM_SetProtocolFromDpn(line[0]);
     return true;
 }

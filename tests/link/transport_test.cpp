@@ -137,6 +137,16 @@ TEST_F(Transport, AdapterRepliesCompleteTheirCommands) {
         Exchange(CMD_ATDPN);
         EXPECT_EQ(OBD_Protocol(), protocol) << reply;
     }
+    // A clone's words are no protocol: the command runs out its time, and the protocol stays as it was.
+    TakeSeenEvents();
+    TakeCommands();
+    for (const char* reply : {"NODATA", "STOPPED", "6A"}) {
+        AnswerWith(reply + "\r>"s);
+        OBD_SendCmdWithCallback(CMD_ATDPN, {});
+        EXPECT_THAT(Outcome(), ElementsAre(EV_Failure)) << reply;
+        EXPECT_EQ(OBD_Protocol(), 5u) << reply;
+        TakeCommands();
+    }
 }
 
 TEST_F(Transport, RealAdaptersRepliesBecomeRecords) {
