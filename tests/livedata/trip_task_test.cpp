@@ -422,6 +422,42 @@ TEST_F(TripOnTheSimulation, SavingTheDataAsksBeforeOverwritingAndReportsAMissing
     EXPECT_EQ(ReadFile(PathOf("old.txt")), "record\r\n");
 }
 
+// Both exports are put in place whole: a write that fails leaves the old file as it was, no temporary file, and says so.
+TEST_F(TripOnTheSimulation, AnExportThatFailsKeepsTheOldFile) {
+    OpenDashboard(0);
+    FConsumption->BStats->click();
+    WriteFile(CONS_TripRecordPath(), "record\r\n");
+    const struct {
+        const char* what;
+        const char* chosen;
+        const char* file;
+        void (TFConsStats::*save)();
+        const char* message;
+    } cases[] = {
+        {"the page", "page.html", "page.html", &TFConsStats::BSaveHtmlClick, "This file could not be saved:\n"},
+        {"the data", "data", "data.txt", &TFConsStats::BSaveDataClick, "Failed to save file !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = PathOf(c.file);
+        WriteFile(path, "old");
+        dialogs.messages.clear();
+        dialogs.filesToChoose = {PathOf(c.chosen)};
+        PLT_SetFileFault([](FileStep step, const std::string&) { return step == FileStep::Write; });
+        (FConsStats->*c.save)();
+        PLT_SetFileFault({});
+        EXPECT_EQ(ReadFile(path), "old");
+        EXPECT_THAT(QDir(home.path()).entryList({QString(c.file) + "*"}, QDir::Files | QDir::Hidden),
+                    ElementsAre(QString(c.file)));
+        // After the question whether to replace the old file, for the data.
+        ASSERT_FALSE(Texts().empty());
+        EXPECT_THAT(Texts().back(), StartsWith(c.message));
+        if (std::string(c.message).starts_with("This")) {
+            EXPECT_THAT(Texts(), ElementsAre(StartsWith(c.message + path + "\n")));
+        }
+    }
+}
+
 // A scripted adapter on CAN: the methods the simulated car cannot give, and exact figures
 
 struct TripOnCan : TripFixture {
