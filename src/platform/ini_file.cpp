@@ -70,12 +70,15 @@ std::shared_ptr<IniFile::Content> IniFile::Read(const std::string& path) {
         return read;
     }
 
-    QStringList texts = ToQt(PLT_DecodeText(*bytes)).replace("\r\n", "\n").replace('\r', '\n').split('\n');
-    if (texts.back().isEmpty())
-        texts.pop_back();
-    read->lines.reserve(static_cast<std::size_t>(texts.size()));
+    // Lines end at CR LF, CR or LF. Cut here, line by line: replacing the line ends in the whole text first moves the
+    // rest of the text at every thousand lines, which took seconds on a file of 50 MB.
+    const std::string decoded = PLT_DecodeText(*bytes);
+    const std::string_view all(decoded);
     QString section;
-    for (const QString& text : texts) {
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t end = std::min(all.find_first_of("\r\n", at), all.size());
+        const QString text = ToQt(all.substr(at, end - at));
+        at = end + (all.substr(end).starts_with("\r\n") ? 2 : 1);
         const QString trimmed = text.trimmed();
         const bool opensSection = trimmed.startsWith('[') && trimmed.contains(']');
         QString key;
@@ -93,18 +96,26 @@ void IniFile::Index(Content& content) {
     content.keys.clear();
     content.sections.clear();
     content.keys.reserve(static_cast<qsizetype>(content.lines.size()));
+    // The lines of a section share its name: it is folded and looked up once per run of lines, not once per line.
+    const QString* runName = nullptr;
+    QString folded;
+    SectionPlace* section = nullptr;
     for (std::size_t i = 0; i < content.lines.size(); ++i) {
         const Line& line = content.lines[i];
         if (!line.opensSection && line.key.isEmpty())
             continue;
-        SectionPlace& section = content.sections[Fold(line.section)];
-        if (!section.inLines)
-            section.first = i;
-        section.last = i;
-        section.inLines = true;
-        section.heading = section.heading || line.opensSection;
+        if (!runName || !line.section.isSharedWith(*runName) || line.opensSection) {
+            runName = &line.section;
+            folded = Fold(line.section);
+            section = &content.sections[folded];
+        }
+        if (!section->inLines)
+            section->first = i;
+        section->last = i;
+        section->inLines = true;
+        section->heading = section->heading || line.opensSection;
         if (!line.key.isEmpty()) {
-            const QString name = KeyName(line.section, line.key);
+            const QString name = folded + '\n' + Fold(line.key);
             if (!content.keys.contains(name))
                 content.keys.insert(name, {-1, i});
         }
@@ -317,8 +328,24 @@ bool IniFile::EraseSection(std::string_view section) {
 bool IniFile::WriteSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values) {
     return Update([&](IniFile&) {
         Detach();
-        Flatten(*content);
         const QString name = OneLine(section).trimmed();
+        if (!content->sections.contains(Fold(name))) {
+            // A new section, such as a record added to a long history: it goes at the end, and the index only grows.
+            SectionPlace& placed = content->sections[Fold(name)];
+            placed.heading = true;
+            placed.group = static_cast<int>(content->groups.size());
+            Group& group = content->groups.emplace_back();
+            group.after = std::numeric_limits<std::size_t>::max();
+            group.lines.push_back({'[' + name + ']', name, {}, true});
+            for (const auto& [key, value] : values) {
+                const QString keyName = OneLine(key).trimmed();
+                group.lines.push_back({keyName + '=' + OneLine(value), name, keyName, false});
+                if (!content->keys.contains(KeyName(name, keyName)))
+                    content->keys.insert(KeyName(name, keyName), {placed.group, group.lines.size() - 1});
+            }
+            return;
+        }
+        Flatten(*content);
         std::vector<Line> kept;
         kept.reserve(content->lines.size() + values.size() + 1);
         const auto addValues = [&] {
