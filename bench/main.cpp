@@ -132,8 +132,8 @@ void BENCH_Link(TMainForm& form);
 void MeasureLiveCycle(TMainForm& form); // live_cycle.cpp
 void BENCH_Chart(TMainForm& form);
 void MeasureCanMonitor(TMainForm& form); // can_monitor.cpp
-void BENCH_Replay(TMainForm& form); // replay_bench.cpp
-void BENCH_Settings();                // settings_bench.cpp
+void BENCH_Replay(TMainForm& form);      // replay_bench.cpp
+void BENCH_Settings();                   // settings_bench.cpp
 
 int main(int argc, char** argv) {
     const QTemporaryDir home;

@@ -1,7 +1,7 @@
 // The settings files at sizes a user's files reach: the program started on a Prefs.ini of 5 and of 50 MB, its real
 // main window shown and closed (which writes the file back), and a diagnosis saved into a History.ini of 5,000 and of
-// 50,000 records. Each time stands beside the time to read the same file's bytes once, the least any reader needs;
-// the times must grow as the files do, no faster.
+// 50,000 records, its list read and its first record deleted (the others renumbered). Each time stands beside the time
+// to read the same file's bytes once, the least any reader needs; the times must grow as the files do, no faster.
 #include "core/environment.h"
 #include "core/text_utils.h"
 #include "platform/files.h"
@@ -47,7 +47,8 @@ std::string HistoryOf(std::size_t records) {
     std::string text;
     for (std::size_t index = 0; index < records; ++index) {
         const std::string n = std::to_string(index);
-        text += "[R" + n + "]\r\nA=Car " + n + "\r\nB=03/05/2024 14:02\r\nC=1\r\nD=2\r\nN=1\r\nE=120 km\r\nF=35 min\r\n"
+        text += "[R" + n + "]\r\nA=Car " + n +
+                "\r\nB=03/05/2024 14:02\r\nC=1\r\nD=2\r\nN=1\r\nE=120 km\r\nF=35 min\r\n"
                 "G=Misfire: complete<CR><LF>Fuel system: complete\r\nH=1\r\nI=Catalyst: not complete\r\n"
                 "J=P0301|P0420|P0171|\r\nK=2\r\nL0=1\r\nM00=Engine speed;2015 rpm;Vehicle speed;48 km/h;Coolant;"
                 "89 C;Load;41 %<CR><LF>Intake air;27 C;Fuel trim;+3.1 %\r\nL1=1\r\nM10=Engine speed;780 rpm;"
@@ -116,6 +117,10 @@ void BENCH_Settings() {
         Report("History.ini of " + count + ": save a diagnosis", first, "ms",
                saveFirst ? "(" + std::to_string(first / *saveFirst).substr(0, 4) + "x the 5,000)" : "");
         Report("History.ini of " + count + ": save one more", second, "ms");
+        const double list = Milliseconds(HIST_LoadList);
+        Report("History.ini of " + count + ": read the list", list, "ms");
+        Report("History.ini of " + count + ": delete the first, renumbering",
+               Milliseconds([] { (void)HIST_DeleteRecord(0, true); }), "ms");
         if (!saveFirst)
             saveFirst = first;
     }

@@ -102,17 +102,27 @@ void IniFile::Index(Content& content) {
     SectionPlace* section = nullptr;
     for (std::size_t i = 0; i < content.lines.size(); ++i) {
         const Line& line = content.lines[i];
-        if (!line.opensSection && line.key.isEmpty())
+        if (line.erased)
             continue;
         if (!runName || !line.section.isSharedWith(*runName) || line.opensSection) {
             runName = &line.section;
             folded = Fold(line.section);
             section = &content.sections[folded];
         }
+        if (!section->anyLines)
+            section->firstAny = i;
+        section->lastAny = i;
+        section->anyLines = true;
+        if (!line.opensSection && line.key.isEmpty())
+            continue;
         if (!section->inLines)
             section->first = i;
         section->last = i;
         section->inLines = true;
+        if (line.opensSection && !section->headingInLines) {
+            section->headingAt = i;
+            section->headingInLines = true;
+        }
         section->heading = section->heading || line.opensSection;
         if (!line.key.isEmpty()) {
             const QString name = folded + '\n' + Fold(line.key);
@@ -141,7 +151,8 @@ void IniFile::ForEachLine(const Content& content, const std::function<void(const
             after[content.groups[g].after] = static_cast<int>(g);
     }
     for (std::size_t i = 0; i < content.lines.size(); ++i) {
-        visit(content.lines[i]);
+        if (!content.lines[i].erased)
+            visit(content.lines[i]);
         if (after[i] >= 0) {
             for (const Line& line : content.groups[static_cast<std::size_t>(after[i])].lines)
                 visit(line);
@@ -187,15 +198,25 @@ const IniFile::Line& IniFile::At(Place place) const {
                            : content->groups[static_cast<std::size_t>(place.group)].lines[place.index];
 }
 
+// In the order of their first headings; those added since the file was read follow, in the order they were added.
 std::vector<std::string> IniFile::Sections() const {
-    QSet<QString> seen; // by their case-folded names: a file may hold many thousands
+    std::vector<std::pair<std::size_t, QString>> inLines;
+    std::vector<std::pair<int, QString>> added;
+    for (const SectionPlace& section : content->sections) {
+        if (section.headingInLines)
+            inLines.emplace_back(section.headingAt, content->lines[section.headingAt].section);
+        else if (section.heading && section.group >= 0)
+            added.emplace_back(section.group,
+                               content->groups[static_cast<std::size_t>(section.group)].lines[0].section);
+    }
+    std::ranges::sort(inLines, {}, &std::pair<std::size_t, QString>::first);
+    std::ranges::sort(added, {}, &std::pair<int, QString>::first);
     std::vector<std::string> names;
-    ForEachLine(*content, [&](const Line& line) {
-        if (line.opensSection && !seen.contains(Fold(line.section))) {
-            seen.insert(Fold(line.section));
-            names.push_back(line.section.toStdString());
-        }
-    });
+    names.reserve(inLines.size() + added.size());
+    for (const auto& [at, name] : inLines)
+        names.push_back(name.toStdString());
+    for (const auto& [group, name] : added)
+        names.push_back(name.toStdString());
     return names;
 }
 
@@ -212,7 +233,7 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSection(std::strin
         return values;
     const QString name = OneLine(section).trimmed();
     const auto take = [&](const Line& line) {
-        if (!line.key.isEmpty() && SameName(line.section, name))
+        if (!line.erased && !line.key.isEmpty() && SameName(line.section, name))
             values.emplace_back(line.key.toStdString(),
                                 line.text.mid(line.text.indexOf('=') + 1, MaxValueLength).toStdString());
     };
@@ -315,13 +336,32 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     return Update([&](IniFile&) { Set(section, key, value); });
 }
 
+// The section's lines are marked, not removed, so that erasing one record of a long history costs its own lines.
 bool IniFile::EraseSection(std::string_view section) {
     return Update([&](IniFile&) {
         Detach();
-        Flatten(*content);
         const QString name = OneLine(section).trimmed();
-        std::erase_if(content->lines, [&](const Line& line) { return SameName(line.section, name); });
-        Index(*content);
+        const auto found = content->sections.find(Fold(name));
+        if (found == content->sections.end())
+            return;
+        if (found->anyLines) {
+            for (std::size_t i = found->firstAny; i <= found->lastAny; ++i) {
+                Line& line = content->lines[i];
+                if (line.erased || !SameName(line.section, name))
+                    continue;
+                line.erased = true;
+                if (!line.key.isEmpty())
+                    content->keys.remove(KeyName(line.section, line.key));
+            }
+        }
+        if (found->group >= 0) {
+            for (const Line& line : content->groups[static_cast<std::size_t>(found->group)].lines) {
+                if (!line.key.isEmpty())
+                    content->keys.remove(KeyName(line.section, line.key));
+            }
+            content->groups[static_cast<std::size_t>(found->group)].lines.clear();
+        }
+        content->sections.erase(found);
     });
 }
 

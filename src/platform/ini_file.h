@@ -65,6 +65,7 @@ private:
         QString section; // the section that the line opens or lies in
         QString key;     // empty unless the line holds a value
         bool opensSection = false;
+        bool erased = false; // its section was erased: the line is no longer part of the file
     };
     // Where a line is: in `lines`, or in one of the groups of lines added since the file was read (group >= 0).
     struct Place {
@@ -81,7 +82,12 @@ private:
         std::size_t first = 0; // its first and last heading or value line in `lines`
         std::size_t last = 0;
         bool inLines = false;
+        std::size_t firstAny = 0; // its first and last line of any kind (comments and blank lines too) in `lines`
+        std::size_t lastAny = 0;
+        bool anyLines = false;
         bool heading = false;
+        std::size_t headingAt = 0; // its first heading in `lines`, when it has one there
+        bool headingInLines = false;
         int group = -1; // the group that takes its new keys
     };
     struct Content {

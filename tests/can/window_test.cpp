@@ -302,10 +302,10 @@ TEST_F(CanOnAdapter, ASaveReplacesTheOldFileWholeOrNotAtAll) {
     WriteFile(blocker, "a file, not a folder");
     const struct {
         const char* what;
-        std::string name;                                   // as chosen; the folder is the home folder
-        std::function<bool(FileStep, int& writes)> fault;   // true: the step fails
-        bool clear = false;                                 // the user clears the list after the first piece
-        bool saved = false;                                 // the file then holds the 4800 rows
+        std::string name;                                 // as chosen; the folder is the home folder
+        std::function<bool(FileStep, int& writes)> fault; // true: the step fails
+        bool clear = false;                               // the user clears the list after the first piece
+        bool saved = false;                               // the file then holds the 4800 rows
         bool message = true;
     } cases[] = {
         {"a save that works", "works.txt", {}, false, true, false},
@@ -364,7 +364,8 @@ TEST_F(CanOnAdapter, ASaveReplacesTheOldFileWholeOrNotAtAll) {
             dialogs.messages.clear();
             dialogs.filesToChoose = {path};
             window.SaveNoTimeClick();
-            EXPECT_THAT(dialogs.Texts(), ElementsAre(testing::StartsWith("This file could not be saved:\n" + path + "\n")));
+            EXPECT_THAT(dialogs.Texts(),
+                        ElementsAre(testing::StartsWith("This file could not be saved:\n" + path + "\n")));
             EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
         }
         EXPECT_EQ(ReadFile(blocker), "a file, not a folder");

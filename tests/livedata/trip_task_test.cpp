@@ -422,7 +422,8 @@ TEST_F(TripOnTheSimulation, SavingTheDataAsksBeforeOverwritingAndReportsAMissing
     EXPECT_EQ(ReadFile(PathOf("old.txt")), "record\r\n");
 }
 
-// Both exports are put in place whole: a write that fails leaves the old file as it was, no temporary file, and says so.
+// Both exports are put in place whole: a write that fails leaves the old file as it was, no temporary file, and says
+// so.
 TEST_F(TripOnTheSimulation, AnExportThatFailsKeepsTheOldFile) {
     OpenDashboard(0);
     FConsumption->BStats->click();

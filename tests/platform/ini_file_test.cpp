@@ -156,13 +156,15 @@ TEST_F(IniFileTest, AddedKeysKeepTheOrderOfTheFile) {
         file.WriteString("c", "C", "again");
         EXPECT_EQ(file.ReadString("C", "c2", ""), "5");
     }));
-    const std::string written = "[A]\r\na=1\r\n; about B\r\n[B]\r\nb=2\r\ny=2\r\n\r\n[a]\r\nlate=3\r\nx=changed\r\nz=3\r\n"
-                                "; end\r\n[C]\r\nc=again\r\nc2=5\r\n[D]\r\nd=4\r\n";
+    const std::string written =
+        "[A]\r\na=1\r\n; about B\r\n[B]\r\nb=2\r\ny=2\r\n\r\n[a]\r\nlate=3\r\nx=changed\r\nz=3\r\n"
+        "; end\r\n[C]\r\nc=again\r\nc2=5\r\n[D]\r\nd=4\r\n";
     EXPECT_EQ(ReadFile(path), written);
     EXPECT_THAT(ini.Sections(), ElementsAre("A", "B", "C", "D"));
     EXPECT_THAT(ini.ReadSection("a"), ElementsAre(std::pair<std::string, std::string>("a", "1"), std::pair("late", "3"),
                                                   std::pair("x", "changed"), std::pair("z", "3")));
-    EXPECT_THAT(ini.ReadSection("C"), ElementsAre(std::pair<std::string, std::string>("c", "again"), std::pair("c2", "5")));
+    EXPECT_THAT(ini.ReadSection("C"),
+                ElementsAre(std::pair<std::string, std::string>("c", "again"), std::pair("c2", "5")));
     // Then a section written whole, with keys added before and after.
     ASSERT_TRUE(ini.Update([](IniFile& file) {
         file.WriteString("B", "w", "0");
@@ -170,11 +172,29 @@ TEST_F(IniFileTest, AddedKeysKeepTheOrderOfTheFile) {
         file.WriteString("C", "after", "2");
         file.EraseSection("D");
     }));
-    EXPECT_EQ(ReadFile(path), "[A]\r\na=1\r\n; about B\r\n[B]\r\nb=2\r\ny=2\r\nw=0\r\n\r\n[a]\r\nlate=3\r\nx=changed\r\nz=3\r\n"
-                              "; end\r\n[C]\r\nonly=1\r\nafter=2\r\n");
+    EXPECT_EQ(ReadFile(path),
+              "[A]\r\na=1\r\n; about B\r\n[B]\r\nb=2\r\ny=2\r\nw=0\r\n\r\n[a]\r\nlate=3\r\nx=changed\r\nz=3\r\n"
+              "; end\r\n[C]\r\nonly=1\r\nafter=2\r\n");
     const IniFile reread(path);
     EXPECT_EQ(reread.ReadString("C", "AFTER", ""), "2");
     EXPECT_FALSE(reread.SectionExists("D"));
+
+    // A section erased goes with its comments and both its pieces; written again, it comes back at the end.
+    ASSERT_TRUE(ini.Update([](IniFile& file) {
+        file.EraseSection("A");
+        EXPECT_FALSE(file.ValueExists("a", "late"));
+        EXPECT_THAT(file.Sections(), ElementsAre("B", "C"));
+        file.WriteString("a", "back", "1");
+        file.WriteString("B", "v", "1");
+        file.EraseSection("C");
+        file.WriteSection("E", {{"e", "1"}, {"e", "2"}});
+        EXPECT_EQ(file.ReadString("E", "e", ""), "1");
+        EXPECT_THAT(file.Sections(), ElementsAre("B", "a", "E"));
+    }));
+    EXPECT_EQ(ReadFile(path), "[B]\r\nb=2\r\ny=2\r\nw=0\r\nv=1\r\n\r\n[a]\r\nback=1\r\n[E]\r\ne=1\r\ne=2\r\n");
+    EXPECT_THAT(IniFile(path).Sections(), ElementsAre("B", "a", "E"));
+    EXPECT_THAT(ini.ReadSection("B"), ElementsAre(std::pair<std::string, std::string>("b", "2"), std::pair("y", "2"),
+                                                  std::pair("w", "0"), std::pair("v", "1")));
 }
 
 // A file is read once, and again when it has changed: whoever changed it, however, also within the clock's tick.

@@ -116,8 +116,8 @@ TEST_F(DiagnosisWindows, AnEmptyOrBlankNameIsNotTaken) {
         bool taken;
         const char* name;
     } cases[] = {
-        {"", false, ""},   {" ", false, ""},        {"   ", false, ""}, {"\t \t", false, ""},
-        {"a", true, "a"}, {"  Golf  ", true, "Golf"},
+        {"", false, ""},      {" ", false, ""}, {"   ", false, ""},
+        {"\t \t", false, ""}, {"a", true, "a"}, {"  Golf  ", true, "Golf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.typed + "\"");
@@ -150,9 +150,7 @@ TEST_F(DiagnosisWindows, AnEmptyOrBlankNameIsNotTaken) {
         EXPECT_FALSE(Find<QPushButton>(box, "BOK")->isEnabled());
     };
     EXPECT_EQ(DSREC_AskRecordName(""), "");
-    dialogs.onForm["FDiagSaveRecord"] = [](QDialog& box) {
-        EXPECT_TRUE(Find<QPushButton>(box, "BOK")->isEnabled());
-    };
+    dialogs.onForm["FDiagSaveRecord"] = [](QDialog& box) { EXPECT_TRUE(Find<QPushButton>(box, "BOK")->isEnabled()); };
     EXPECT_EQ(DSREC_AskRecordName("named"), "");
 }
 
