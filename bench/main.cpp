@@ -1,7 +1,7 @@
 // Measures what the program's speed depends on. Run by hand: build/app/quenvar_bench, or with "link" for the link's
 // idle cost and reply delay alone (link_bench.cpp), or with "chart" for the chart's sampling rate (chart_bench.cpp),
 // or with "can" for the CAN monitor (can_monitor.cpp), or "replay" for opening and stepping a large chart record
-// file (replay_bench.cpp).
+// file (replay_bench.cpp), or "settings" for the program on large settings and history files (settings_bench.cpp).
 #include "core/event_queue.h"
 #include "core/scheduler.h"
 #include "link/obd_link.h"
@@ -132,7 +132,8 @@ void BENCH_Link(TMainForm& form);
 void MeasureLiveCycle(TMainForm& form); // live_cycle.cpp
 void BENCH_Chart(TMainForm& form);
 void MeasureCanMonitor(TMainForm& form); // can_monitor.cpp
-void BENCH_Replay(TMainForm& form); // replay_bench.cpp
+void BENCH_Replay(TMainForm& form);      // replay_bench.cpp
+void BENCH_Settings();                   // settings_bench.cpp
 
 int main(int argc, char** argv) {
     const QTemporaryDir home;
@@ -144,6 +145,12 @@ int main(int argc, char** argv) {
     const QApplication application(argc, argv);
     Agreeable presenter;
     PLT_SetPresenter(&presenter);
+
+    // Its own start-ups, on the files it makes.
+    if (argc > 1 && std::string_view(argv[1]) == "settings") {
+        BENCH_Settings();
+        return 0;
+    }
 
     std::optional<TMainForm> form;
     Report("start-up", Microseconds([&] { form.emplace().show(); }) / 1000, "ms");

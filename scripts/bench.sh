@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them as a user runs the program: on the display there is, or else on a virtual one.
-# Arguments go to the benchmark: link, live, chart, can or replay for one part, none for all.
+# Arguments go to the benchmark: link, live, chart, can, replay or settings for one part, none for all but settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

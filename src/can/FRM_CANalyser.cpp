@@ -4,9 +4,9 @@
 #include "can/can_display.h"
 #include "can/can_filters.h"
 #include "can/can_task.h"
+#include "core/dialogs.h"
 #include "core/environment.h"
 #include "core/event_queue.h"
-#include "core/logger_file.h"
 #include "core/resource_images.h"
 #include "core/settings_file.h"
 #include "core/system_utils.h"
@@ -15,6 +15,7 @@
 #include "core/translation.h"
 #include "livedata/FRM_Chart.h"
 #include "livedata/chart_task.h"
+#include "platform/files.h"
 #include "platform/presenter.h"
 #include "platform/text_codec.h"
 #include "platform/widgets.h"
@@ -566,11 +567,11 @@ void TFCANalyser::ShowFrames(bool now) {
 }
 
 void TFCANalyser::SaveWithTimeClick() {
-    CAN_SaveFrameList({1, 1, 1, 1, ' '});
+    CAN_SaveFrameList({.time = 1, .identifier = 1, .dlc = 1, .data = 1, .separator = ' '});
 }
 
 void TFCANalyser::SaveNoTimeClick() {
-    CAN_SaveFrameList({0, 1, 1, 1, ' '});
+    CAN_SaveFrameList({.time = 0, .identifier = 1, .dlc = 1, .data = 1, .separator = ' '});
 }
 
 void TFCANalyser::CAN_SaveFrameList(const CAN_SaveOptions& options) {
@@ -578,16 +579,20 @@ void TFCANalyser::CAN_SaveFrameList(const CAN_SaveOptions& options) {
     if (!DLG_SaveFile(SYS_GetDataFolder(), name, TR_GetText(63))) // "Text file (*,txt)|*.TXT"
         return;
     name = UTL_EnsureExtension(name, ".txt");
-    CLoggerFile file;
-    if (!file.Open(name, false, false))
+    // Written beside the old file and put in its place once whole: a crash, a full disk or a list cleared during the
+    // save leaves the old file as it was, never a part of the new one.
+    PLT_SaveFile file(name);
+    if (!file.Open()) {
+        DLG_ShowWriteError(name);
         return;
+    }
     // Written in pieces, with the event loop run between them, so the monitor goes on whatever the list's length. The
     // file holds the rows there were when the save began; a list emptied meanwhile ends it.
     const std::string separator(1, options.separator);
     const std::size_t rows = CAN_RowCount();
     const std::uint64_t generation = CAN_FramesGeneration();
     std::string text;
-    for (std::size_t row = 0; row < rows && CAN_FramesGeneration() == generation; ++row) {
+    for (std::size_t row = 0; row < rows; ++row) {
         if (options.time)
             text += CAN_CellText(row, 0) + separator;
         for (std::size_t j = 0; j < 10; ++j) {
@@ -597,13 +602,18 @@ void TFCANalyser::CAN_SaveFrameList(const CAN_SaveOptions& options) {
         }
         text += "\r\n";
         if ((row + 1) % SaveRowsPerPiece == 0 && row + 1 < rows) {
-            file.Write(text);
+            if (!file.Write(text)) {
+                DLG_ShowWriteError(name);
+                return;
+            }
             text.clear();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (CAN_FramesGeneration() != generation)
+                return; // the rows are gone: the old file stays, and the part written is thrown away
         }
     }
-    file.Write(text);
-    file.Close();
+    if (!file.Write(text) || !file.Commit())
+        DLG_ShowWriteError(name);
 }
 
 void TFCANalyser::Copy1Click() {

@@ -1,5 +1,7 @@
 #include "core/logger_file.h"
 
+#include "platform/files.h"
+
 #include <cinttypes>
 #include <cstdio>
 
@@ -9,6 +11,11 @@ bool CLoggerFile::Open(const std::string& path, bool withTimeStamps, bool append
     UTL_StopwatchInit(clock);
     file.open(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
     return IsOpen();
+}
+
+bool CLoggerFile::OpenReplacing(const std::string& path, std::string_view first) {
+    Close();
+    return PLT_WriteFile(path, first) && Open(path, false, true);
 }
 
 bool CLoggerFile::IsOpen() const {
@@ -34,9 +41,10 @@ void CLoggerFile::WriteTimed(std::string_view text) {
     Write(std::string(stamp).append(text));
 }
 
-void CLoggerFile::Write(std::string_view text) {
+bool CLoggerFile::Write(std::string_view text) {
     if (!IsOpen())
-        return;
+        return false;
     file.clear(); // a disk that was full may have room again
     file << text << std::flush;
+    return file.good();
 }

@@ -12,13 +12,17 @@ class CLoggerFile {
 public:
     // Closes the file that was open. Without `append` an existing file is emptied.
     bool Open(const std::string& path, bool timeStamps, bool append);
+    // Puts a file holding `first` in place of the old one (written aside and renamed over it, so that the old file
+    // stays whole until the new one is), then goes on appending to it. Without time stamps.
+    bool OpenReplacing(const std::string& path, std::string_view first);
     bool IsOpen() const;
     void RestartTimer();
     void Close();
 
     // With time stamps on, the text follows the seconds since the timer's start and a blank: "12.345 text".
     void WriteTimed(std::string_view text);
-    void Write(std::string_view text);
+    // False when the system refused the text.
+    bool Write(std::string_view text);
 
 private:
     std::ofstream file;

@@ -2,7 +2,6 @@
 
 #include "core/dialogs.h"
 #include "core/environment.h"
-#include "core/logger_file.h"
 #include "core/resource_images.h"
 #include "core/settings_store.h"
 #include "core/system_utils.h"
@@ -10,6 +9,7 @@
 #include "core/translation.h"
 #include "livedata/consumption.h"
 #include "livedata/trip_stats.h"
+#include "platform/files.h"
 #include "platform/presenter.h"
 #include "platform/text_codec.h"
 #include "platform/widgets.h"
@@ -249,12 +249,13 @@ void TFConsStats::BSaveHtmlClick() {
     std::string name = TR_GetText(470) + SYS_NowFileStamp() + ".html";
     if (!DLG_SaveFile(SYS_GetDataFolder(), name, TR_GetText(66)))
         return;
-    CLoggerFile file;
-    file.Open(name, false, false);
+    // Put in place whole: a crash or a full disk leaves the old page, never a part of the new one.
+    std::string page;
     for (const auto fragment : {CSTAT_WriteHtmlHead, CSTAT_WriteHtmlTripTable, CSTAT_WriteHtmlVelocityTable,
                                 CSTAT_WriteHtmlIdleTable, CSTAT_WriteHtmlGearTable, CSTAT_WriteHtmlFooter})
-        file.Write(CSTAT_HtmlEscape(fragment()));
-    file.Close();
+        page += CSTAT_HtmlEscape(fragment());
+    if (!PLT_WriteFile(name, page))
+        DLG_ShowWriteError(name);
 }
 
 void TFConsStats::BSaveDataClick() {

@@ -160,7 +160,7 @@ SM_Result CONS_Start() {
     for (const LogCategory category : {LogCategory::Received, LogCategory::Sent, LogCategory::Events})
         LOG_DisableCategory(category);
     DASH_EnableDashType(false);
-    CONS_TripRecordFile().Open(CONS_TripRecordPath(), false, false);
+    CONS_BeginTripRecord(CONS_TripRecordPath());
     task.startTime = static_cast<float>(TMR_NowSeconds());
     task.lastReplyTime = 0;
     for (std::uint8_t slot = 0; slot < SlotCount; ++slot)
@@ -211,7 +211,7 @@ SM_Result CONS_EndTrip() {
         for (const LogCategory category : {LogCategory::Received, LogCategory::Sent, LogCategory::Events})
             LOG_EnableCategory(category);
         CONS_WriteSummary();
-        CONS_TripRecordFile().Close();
+        CONS_EndTripRecord();
         // Cleared first, so that a stop reached from inside the statistics window cannot run this twice.
         task.running = false;
         CSTAT_Close();
@@ -272,7 +272,7 @@ void CONS_Init() {
     const std::uint16_t type = task.dashType; // a setting, kept over a restart of the tasks
     task = {};
     task.dashType = type;
-    CONS_TripRecordFile().Close(); // a trip cut short by a restart of the program's tasks
+    CONS_EndTripRecord(); // a trip cut short by a restart of the program's tasks
     CONS_ResetTrip();
     SM_Start(task.context, Table);
 }

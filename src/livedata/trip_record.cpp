@@ -1,5 +1,6 @@
 #include "livedata/trip_record.h"
 
+#include "core/dialogs.h"
 #include "core/settings_store.h"
 #include "core/text_utils.h"
 #include "core/translation.h"
@@ -8,6 +9,7 @@
 #include "livedata/trip_stats.h"
 
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -37,9 +39,37 @@ std::string Figure(const std::string& title, const std::string& value) {
 
 } // namespace
 
-CLoggerFile& CONS_TripRecordFile() {
-    static CLoggerFile file;
-    return file;
+namespace {
+
+CLoggerFile record;
+std::string recordPath;
+bool failureShown = false;
+
+// Once a trip: the record goes on being tried at each cycle, but the user hears of it only the first time.
+void ReportFailure() {
+    if (!std::exchange(failureShown, true))
+        DLG_ShowWriteError(recordPath);
+}
+
+// The previous trip's file stays until this is done.
+void WriteFirst(const std::string& text) {
+    if (recordPath.empty())
+        return;
+    if (!record.OpenReplacing(recordPath, text))
+        ReportFailure();
+}
+
+} // namespace
+
+void CONS_BeginTripRecord(const std::string& path) {
+    record.Close();
+    recordPath = path;
+    failureShown = false;
+}
+
+void CONS_EndTripRecord() {
+    record.Close();
+    recordPath.clear();
 }
 
 std::string CONS_RecordTitle13() {
@@ -73,10 +103,14 @@ std::string CONS_RecordLine14(const TripCycleLine& line) {
 }
 
 void CONS_WriteCycle(bool fourteenColumns, const TripCycleLine& line) {
-    CLoggerFile& file = CONS_TripRecordFile();
+    std::string text;
     if (CONS_Trip().TripSampleCount == 1)
-        file.Write(fourteenColumns ? CONS_RecordTitle14() : CONS_RecordTitle13());
-    file.Write(fourteenColumns ? CONS_RecordLine14(line) : CONS_RecordLine13(line));
+        text = fourteenColumns ? CONS_RecordTitle14() : CONS_RecordTitle13();
+    text += fourteenColumns ? CONS_RecordLine14(line) : CONS_RecordLine13(line);
+    if (!record.IsOpen())
+        WriteFirst(text);
+    else if (!record.Write(text))
+        ReportFailure();
 }
 
 // The figures' titles are the current language's, as the file's name is (French: "Nombre de mesure;12").
@@ -146,5 +180,8 @@ void CONS_WriteSummary() {
     text += Figure(TR_GetText(418), F("0", trip.TripIdleFuel));
     // "Time with the engine off (s)"
     text += Figure(TR_GetText(390), F("0", trip.TripEngineOffTime));
-    CONS_TripRecordFile().Write(text);
+    if (!record.IsOpen())
+        WriteFirst(text);
+    else if (!record.Write(text))
+        ReportFailure();
 }

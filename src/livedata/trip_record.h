@@ -16,7 +16,12 @@
 
 #include <string>
 
-CLoggerFile& CONS_TripRecordFile();
+// A trip's record replaces the previous trip's only once it has something to hold: its first cycle line (with the
+// title line) goes to a file written aside and put in place, and the lines that follow are added to it, each whole
+// and on the disk at once; a trip without cycle lines puts its summary in place the same way at its stop. A crash
+// therefore leaves the previous trip whole, or the new one's lines up to the last.
+void CONS_BeginTripRecord(const std::string& path);
+void CONS_EndTripRecord();
 
 // The two layouts of the cycle lines: 13 columns for the methods that read the air mass flow, 14 for those that
 // estimate it from the manifold pressure (with the intake air temperature).

@@ -184,10 +184,9 @@ TDRM_DiagRecord ReadFrom(const IniFile& ini, std::uint32_t index) {
 HistResult Rewrite(IniFile& ini, const std::vector<TDRM_DiagRecord>& list) {
     for (std::uint32_t index = 0; index <= list.size(); ++index)
         ini.EraseSection(SectionName(index));
-    for (const TDRM_DiagRecord& record : list) {
-        if (const HistResult result = Append(ini, record); result != HistResult::Ok)
-            return result;
-    }
+    // R0 to Rn are free now: no search for the first free section at each record, which made a long list slow.
+    for (std::uint32_t index = 0; index < list.size(); ++index)
+        ini.WriteSection(SectionName(index), ValuesOf(list[index]));
     return HistResult::Ok;
 }
 

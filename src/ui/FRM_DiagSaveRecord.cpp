@@ -22,6 +22,10 @@ TFDiagSaveRecord::TFDiagSaveRecord()
     LRecordName->setAlignment(Qt::AlignCenter);
     BOK->setDefault(true);
     connect(BOK, &QPushButton::clicked, this, &TFDiagSaveRecord::BOKClick);
+    // A record without a name could not be told from another in the list: OK waits for one.
+    connect(ERecordName, &QLineEdit::textChanged, this,
+            [this](const QString& text) { BOK->setEnabled(!UTL_Trim(text.toStdString()).empty()); });
+    BOK->setEnabled(false);
     connect(BCancel, &QPushButton::clicked, this, &TFDiagSaveRecord::BCancelClick);
 
     auto* buttons = new QHBoxLayout;
@@ -45,10 +49,13 @@ void TFDiagSaveRecord::FormCreate() {
     BCancel->setText(ToQt(TR_GetText(34)));
 }
 
-// Blanks at the ends are dropped, so that a name is never taken for another that looks the same.
+// Blanks at the ends are dropped, so that a name is never taken for another that looks the same. An empty or blank
+// box gives no name: the box stays open for one, or for Cancel.
 void TFDiagSaveRecord::BOKClick() {
     const std::string typed = UTL_Trim(ERecordName->text().toStdString());
-    resultName = typed.empty() ? std::string(1, ' ') : typed;
+    if (typed.empty())
+        return;
+    resultName = typed;
     accept();
 }
 

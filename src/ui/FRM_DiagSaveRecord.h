@@ -22,7 +22,7 @@ public:
     QPushButton* const BOK;
     QPushButton* const BCancel;
 
-    // Empty for Cancel or the close button; one blank for OK on an empty box.
+    // Empty for Cancel or the close button. OK is disabled while the box is empty or blank.
     std::string resultName;
 };
 

@@ -7,10 +7,13 @@
 #include "core/environment.h"
 #include "core/settings_file.h"
 #include "core/translation.h"
+#include "platform/files.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -290,24 +293,85 @@ TEST_F(CanOnAdapter, ALongListIsSavedWholeAndInOrder) {
     });
 }
 
-// The save runs the event loop between its pieces of 2000 rows; a list cleared meanwhile ends it, and the file keeps
-// the pieces written before.
-TEST_F(CanOnAdapter, ClearingTheListDuringASaveEndsTheSave) {
+// The save runs the event loop between its pieces of 2000 rows and puts its file in place only when it is whole: a
+// failure at any step, or a list cleared meanwhile, leaves the old file's bytes and no temporary file; a failure is
+// told in one message that names the file. A save over a file that works replaces it whole.
+TEST_F(CanOnAdapter, ASaveReplacesTheOldFileWholeOrNotAtAll) {
+    const std::string old = "7E8 2 00 00       \r\n";
+    const std::string blocker = PathOf("plain.txt");
+    WriteFile(blocker, "a file, not a folder");
+    const struct {
+        const char* what;
+        std::string name;                                 // as chosen; the folder is the home folder
+        std::function<bool(FileStep, int& writes)> fault; // true: the step fails
+        bool clear = false;                               // the user clears the list after the first piece
+        bool saved = false;                               // the file then holds the 4800 rows
+        bool message = true;
+    } cases[] = {
+        {"a save that works", "works.txt", {}, false, true, false},
+        {"a write refused after the first piece", "second.txt",
+         [](FileStep step, int& writes) { return step == FileStep::Write && ++writes == 2; }},
+        {"the first write refused", "first.txt",
+         [](FileStep step, int& writes) { return step == FileStep::Write && ++writes == 1; }},
+        {"the file not put in place", "commit.txt", [](FileStep step, int&) { return step == FileStep::Commit; }},
+        {"the temporary file not created", "open.txt", [](FileStep step, int&) { return step == FileStep::Open; }},
+        {"a list cleared after the first piece", "cleared.txt", {}, true, false, false},
+    };
     InAnalyser([&](TFCANalyser& window) {
         ASSERT_TRUE(UntilIdle());
         window.BCANStart->click();
         ASSERT_TRUE(UntilMonitoring());
-        SendCountedFrames(adapter, 4800);
-        RunTicks(RepaintTicks);
-        ASSERT_EQ(Rows(window), 4800);
-        dialogs.filesToChoose = {PathOf("cleared.txt")};
-        QTimer::singleShot(0, &window, [&window] { window.SBClear->click(); });
-        window.SaveNoTimeClick();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            if (Rows(window) != 4800) {
+                window.SBClear->click();
+                SendCountedFrames(adapter, 4800);
+                RunTicks(RepaintTicks);
+            }
+            ASSERT_EQ(Rows(window), 4800);
+            const std::string path = PathOf(c.name);
+            WriteFile(path, old);
+            dialogs.messages.clear();
+            dialogs.filesToChoose = {path};
+            int writes = 0;
+            if (c.fault)
+                PLT_SetFileFault([&](FileStep step, const std::string&) { return c.fault(step, writes); });
+            if (c.clear)
+                QTimer::singleShot(0, &window, [&window] { window.SBClear->click(); });
+            window.SaveNoTimeClick();
+            PLT_SetFileFault({});
 
-        const StringList lines = ReadLines(PathOf("cleared.txt"));
-        ASSERT_EQ(lines.size(), 2000u);
-        for (int i = 0; i < 2000; ++i)
-            ASSERT_EQ(lines[static_cast<std::size_t>(i)], CountedFrame(i) + "       ") << i;
+            if (c.saved) {
+                const StringList lines = ReadLines(path);
+                ASSERT_EQ(lines.size(), 4800u);
+                for (int i = 0; i < 4800; ++i)
+                    ASSERT_EQ(lines[static_cast<std::size_t>(i)], CountedFrame(i) + "       ") << i;
+            } else {
+                EXPECT_EQ(ReadFile(path), old);
+            }
+            EXPECT_THAT(QDir(home.path()).entryList({QString::fromStdString(c.name) + "*"}, QDir::Files | QDir::Hidden),
+                        ElementsAre(QString::fromStdString(c.name)));
+            if (c.message)
+                EXPECT_THAT(dialogs.Texts(), ElementsAre("This file could not be saved:\n" + path +
+                                                         "\nCheck that the file and its folder may be written to and "
+                                                         "that the disk is not full."));
+            else
+                EXPECT_THAT(dialogs.Texts(), IsEmpty());
+        }
+
+        // A folder that cannot hold the file: the message, and nothing is made.
+        for (const std::string& path : {PathOf("missing/frames.txt"), blocker + "/frames.txt"}) {
+            dialogs.messages.clear();
+            dialogs.filesToChoose = {path};
+            window.SaveNoTimeClick();
+            EXPECT_THAT(dialogs.Texts(),
+                        ElementsAre(testing::StartsWith("This file could not be saved:\n" + path + "\n")));
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+        }
+        EXPECT_EQ(ReadFile(blocker), "a file, not a folder");
+
+        // The list cleared during the save goes on with what comes next.
+        window.SBClear->click();
         EXPECT_EQ(Rows(window), 0);
         EXPECT_EQ(CAN_State(), 9);
         adapter.Send("7E8 2 41 0E\r");

@@ -194,12 +194,12 @@ TEST_F(TripFigures, ACrawlGivesNoConsumptionButCountsInTheStatistics) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
         CONS_ResetTrip();
-        ASSERT_TRUE(CONS_TripRecordFile().Open(path, false, false));
+        CONS_BeginTripRecord(path);
         for (const float time : {10.0F, 11.0F}) {
             const std::vector<float> times(c.values.size(), time);
             c.compute(c.lastSlot, times.data(), c.values.data());
         }
-        CONS_TripRecordFile().Close();
+        CONS_EndTripRecord();
         const StringList lines = ReadLines(path);
         ASSERT_EQ(lines.size(), 3u); // the title and two cycles
         const StringList fields = UTL_SplitToList(lines[2], ';');
@@ -266,9 +266,9 @@ TEST_F(TripFigures, TheSummaryIsInTheCurrentLanguageWithRoundedMetres) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         TR_SetLanguage(c.language);
-        ASSERT_TRUE(CONS_TripRecordFile().Open(path, false, false));
+        CONS_BeginTripRecord(path);
         CONS_WriteSummary();
-        CONS_TripRecordFile().Close();
+        CONS_EndTripRecord();
         const StringList lines = ReadLines(path);
         ASSERT_EQ(lines.size(), 66u);
         EXPECT_EQ((std::vector<std::string>{lines[1], lines[2], lines[3], lines[18], lines[65]}), c.lines);

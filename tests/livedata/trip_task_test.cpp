@@ -11,6 +11,7 @@
 #include "livedata/consumption.h"
 #include "livedata/dashboard.h"
 #include "livedata/trip_stats.h"
+#include "platform/files.h"
 #include "support/app_fixture.h"
 #include "vehicle/ecu_registry.h"
 
@@ -421,6 +422,43 @@ TEST_F(TripOnTheSimulation, SavingTheDataAsksBeforeOverwritingAndReportsAMissing
     EXPECT_EQ(ReadFile(PathOf("old.txt")), "record\r\n");
 }
 
+// Both exports are put in place whole: a write that fails leaves the old file as it was, no temporary file, and says
+// so.
+TEST_F(TripOnTheSimulation, AnExportThatFailsKeepsTheOldFile) {
+    OpenDashboard(0);
+    FConsumption->BStats->click();
+    WriteFile(CONS_TripRecordPath(), "record\r\n");
+    const struct {
+        const char* what;
+        const char* chosen;
+        const char* file;
+        void (TFConsStats::*save)();
+        const char* message;
+    } cases[] = {
+        {"the page", "page.html", "page.html", &TFConsStats::BSaveHtmlClick, "This file could not be saved:\n"},
+        {"the data", "data", "data.txt", &TFConsStats::BSaveDataClick, "Failed to save file !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = PathOf(c.file);
+        WriteFile(path, "old");
+        dialogs.messages.clear();
+        dialogs.filesToChoose = {PathOf(c.chosen)};
+        PLT_SetFileFault([](FileStep step, const std::string&) { return step == FileStep::Write; });
+        (FConsStats->*c.save)();
+        PLT_SetFileFault({});
+        EXPECT_EQ(ReadFile(path), "old");
+        EXPECT_THAT(QDir(home.path()).entryList({QString(c.file) + "*"}, QDir::Files | QDir::Hidden),
+                    ElementsAre(QString(c.file)));
+        // After the question whether to replace the old file, for the data.
+        ASSERT_FALSE(Texts().empty());
+        EXPECT_THAT(Texts().back(), StartsWith(c.message));
+        if (std::string(c.message).starts_with("This")) {
+            EXPECT_THAT(Texts(), ElementsAre(StartsWith(c.message + path + "\n")));
+        }
+    }
+}
+
 // A scripted adapter on CAN: the methods the simulated car cannot give, and exact figures
 
 struct TripOnCan : TripFixture {
@@ -534,6 +572,87 @@ TEST_F(TripOnCan, AStopWhileARequestIsOutEndsAtOnce) {
     adapter.silent = false;
     RunTicks(500);
     EXPECT_EQ(Record().size(), 66U);
+}
+
+// The record keeps the previous trip until the new one has a line to write. With a method that writes each cycle,
+// the title and every cycle reach the file whole as they come, so a crash leaves whole lines up to the last; the
+// summary follows at the stop. The classic method writes only the summary, at the stop, in place of the old file.
+TEST_F(TripOnCan, TheRecordKeepsThePreviousTripUntilTheNewOneHasALine) {
+    const std::string previous = "a previous trip\r\n";
+    const std::string path = CONS_TripRecordPath();
+    const auto onlyTheRecord = [&] {
+        EXPECT_THAT(QDir(QString::fromStdString(SYS_GetDataFolder()))
+                        .entryList({QString::fromStdString(TR_GetText(428)) + "*"}, QDir::Files | QDir::Hidden),
+                    ElementsAre(QString::fromStdString(TR_GetText(428))));
+    };
+    Supports("181B0000");
+    OpenDashboard(1);
+    WriteFile(path, previous);
+
+    // Per cycle: 50 km/h, 2000 rpm, 10 g/s, a load of 50 % on the manual clock.
+    const std::string title =
+        "Temps (s);Vitesse (kmh);Distance (km);Accélération (m/s2);Régime (tr/mn);Rapport de boîte;Débit d'air admis "
+        "(g/s);Charge moteur (%);Conso. instantané (L/h);Conso. instantané (L/100);Consommation (L);Vitesse moyenne "
+        "(kmh);Conso. moyenne (L/100km)\r\n";
+    const std::string cycles[] = {
+        "0.020;50;0.000;0.00;2000;3;10.00;50;3.27;6.53;0.00;50.0;0.00\r\n",
+        "0.140;50;0.002;0.00;2000;3;10.00;50;3.27;6.53;0.00;50.0;6.53\r\n",
+        "0.260;50;0.003;0.00;2000;3;10.00;50;3.27;6.53;0.00;50.0;6.53\r\n",
+    };
+    for (int trip = 0; trip < 2; ++trip) {
+        SCOPED_TRACE(trip);
+        const std::string before = ReadFile(path);
+        Start();
+        ASSERT_TRUE(CONS_IsRunning());
+        ASSERT_EQ(CONS_Trip().TripSampleCount, 0U);
+        EXPECT_EQ(ReadFile(path), before);
+        std::string expected = title;
+        for (std::uint64_t n = 1; n <= 3; ++n) {
+            ASSERT_TRUE(RunUntil([&] { return CONS_Trip().TripSampleCount >= n; }));
+            EXPECT_EQ(CONS_Trip().TripSampleCount, n);
+            expected += cycles[n - 1];
+            EXPECT_EQ(ReadFile(path), expected) << n;
+            onlyTheRecord();
+        }
+        Stop();
+        const std::string after = ReadFile(path);
+        EXPECT_THAT(after, StartsWith(expected + "<START_STATS_SUMMARY>;2.24;1;1;1600;85;8;16;24;32;40;48;56;64;\r\n" +
+                                      TR_GetText(395) + ";3\r\n"));
+        EXPECT_EQ(ReadLines(path).size(), 1 + 3 + 66U);
+        onlyTheRecord();
+    }
+
+    // The classic dashboard: the old file, whole, for the whole trip; then the summary alone.
+    Choose(FConsumption->CBDashType, 0);
+    const std::string before = ReadFile(path);
+    Start();
+    ASSERT_TRUE(RunUntil([] { return CONS_Trip().TripSampleCount >= 3; }));
+    EXPECT_EQ(ReadFile(path), before);
+    onlyTheRecord();
+    Stop();
+    const StringList lines = Record();
+    ASSERT_EQ(lines.size(), 66U);
+    EXPECT_EQ(lines[0], "<START_STATS_SUMMARY>;2.24;0;1;1600;85;8;16;24;32;40;48;56;64;");
+    EXPECT_EQ(lines[1], TR_GetText(395) + ";" + std::to_string(CONS_Trip().TripSampleCount));
+    onlyTheRecord();
+    EXPECT_THAT(Texts(), IsEmpty());
+}
+
+// A record that cannot be written is told once a trip, and the trip goes on.
+TEST_F(TripOnCan, ARecordThatCannotBeWrittenIsToldOnce) {
+    Supports("181B0000");
+    OpenDashboard(1);
+    const std::string path = CONS_TripRecordPath();
+    WriteFile(path, "kept\r\n");
+    PLT_SetFileFault([](FileStep step, const std::string&) { return step == FileStep::Open; });
+    Start();
+    ASSERT_TRUE(RunUntil([] { return CONS_Trip().TripSampleCount >= 3; }));
+    Stop();
+    PLT_SetFileFault({});
+    EXPECT_EQ(ReadFile(path), "kept\r\n");
+    EXPECT_THAT(Texts(), ElementsAre("This file could not be saved:\n" + path +
+                                     "\nCheck that the file and its folder may be written to and that the disk is not "
+                                     "full."));
 }
 
 // Every text of the statistics window, captions and the figures of a trip, fits its cell in every language, and the

@@ -3,7 +3,12 @@
 #include "support/core_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
+
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -129,6 +134,107 @@ TEST_F(IniFileTest, WholeSectionsAreReadReplacedAndErased) {
     ASSERT_TRUE(ini.EraseSection("a"));
     EXPECT_THAT(ReadLines(path), ElementsAre("; head", "[b]", "new=a=b  c", "[C]", "w=5", "[D]", "k= v "));
     EXPECT_EQ(IniFile(path).ReadString("D", "K", ""), " v ");
+}
+
+} // namespace
+
+namespace {
+
+// Keys added in any order land where a write of each at once would put it: after the last value of their section, a
+// new section at the end, and reads see them before and after the file is written.
+TEST_F(IniFileTest, AddedKeysKeepTheOrderOfTheFile) {
+    WriteFile(path, "[A]\r\na=1\r\n; about B\r\n[B]\r\nb=2\r\n\r\n[a]\r\nlate=3\r\n; end\r\n");
+    IniFile ini(path);
+    ASSERT_TRUE(ini.Update([](IniFile& file) {
+        file.WriteString("A", "x", "1");
+        file.WriteString("C", "c", "1");
+        file.WriteString("b", "y", "2");
+        file.WriteString("a", "z", "3");
+        file.WriteString("D", "d", "4");
+        file.WriteString("C", "c2", "5");
+        file.WriteString("A", "x", "changed");
+        file.WriteString("c", "C", "again");
+        EXPECT_EQ(file.ReadString("C", "c2", ""), "5");
+    }));
+    const std::string written =
+        "[A]\r\na=1\r\n; about B\r\n[B]\r\nb=2\r\ny=2\r\n\r\n[a]\r\nlate=3\r\nx=changed\r\nz=3\r\n"
+        "; end\r\n[C]\r\nc=again\r\nc2=5\r\n[D]\r\nd=4\r\n";
+    EXPECT_EQ(ReadFile(path), written);
+    EXPECT_THAT(ini.Sections(), ElementsAre("A", "B", "C", "D"));
+    EXPECT_THAT(ini.ReadSection("a"), ElementsAre(std::pair<std::string, std::string>("a", "1"), std::pair("late", "3"),
+                                                  std::pair("x", "changed"), std::pair("z", "3")));
+    EXPECT_THAT(ini.ReadSection("C"),
+                ElementsAre(std::pair<std::string, std::string>("c", "again"), std::pair("c2", "5")));
+    // Then a section written whole, with keys added before and after.
+    ASSERT_TRUE(ini.Update([](IniFile& file) {
+        file.WriteString("B", "w", "0");
+        file.WriteSection("C", {{"only", "1"}});
+        file.WriteString("C", "after", "2");
+        file.EraseSection("D");
+    }));
+    EXPECT_EQ(ReadFile(path),
+              "[A]\r\na=1\r\n; about B\r\n[B]\r\nb=2\r\ny=2\r\nw=0\r\n\r\n[a]\r\nlate=3\r\nx=changed\r\nz=3\r\n"
+              "; end\r\n[C]\r\nonly=1\r\nafter=2\r\n");
+    const IniFile reread(path);
+    EXPECT_EQ(reread.ReadString("C", "AFTER", ""), "2");
+    EXPECT_FALSE(reread.SectionExists("D"));
+
+    // A section erased goes with its comments and both its pieces; written again, it comes back at the end.
+    ASSERT_TRUE(ini.Update([](IniFile& file) {
+        file.EraseSection("A");
+        EXPECT_FALSE(file.ValueExists("a", "late"));
+        EXPECT_THAT(file.Sections(), ElementsAre("B", "C"));
+        file.WriteString("a", "back", "1");
+        file.WriteString("B", "v", "1");
+        file.EraseSection("C");
+        file.WriteSection("E", {{"e", "1"}, {"e", "2"}});
+        EXPECT_EQ(file.ReadString("E", "e", ""), "1");
+        EXPECT_THAT(file.Sections(), ElementsAre("B", "a", "E"));
+    }));
+    EXPECT_EQ(ReadFile(path), "[B]\r\nb=2\r\ny=2\r\nw=0\r\nv=1\r\n\r\n[a]\r\nback=1\r\n[E]\r\ne=1\r\ne=2\r\n");
+    EXPECT_THAT(IniFile(path).Sections(), ElementsAre("B", "a", "E"));
+    EXPECT_THAT(ini.ReadSection("B"), ElementsAre(std::pair<std::string, std::string>("b", "2"), std::pair("y", "2"),
+                                                  std::pair("w", "0"), std::pair("v", "1")));
+}
+
+// A file is read once, and again when it has changed: whoever changed it, however, also within the clock's tick.
+TEST_F(IniFileTest, AChangedFileIsReadAgain) {
+    const auto inPlace = [&](const std::string& bytes) {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << bytes;
+    };
+    const auto settle = [&] { // as a file last written long ago
+        const timespec times[2] = {{.tv_sec = 1'000'000'000, .tv_nsec = 0}, {.tv_sec = 1'000'000'000, .tv_nsec = 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    const struct {
+        const char* how;
+        std::function<void()> change;
+        const char* read;
+    } cases[] = {
+        {"in place, the same length", [&] { inPlace("[S]\r\nk=2\r\n"); }, "2"},
+        {"in place, its time put back", [&] { inPlace("[S]\r\nk=2\r\n"), settle(); }, "2"},
+        {"in place, longer", [&] { inPlace("[S]\r\nk=22\r\n"); }, "22"},
+        {"replaced by another file", [&] { WriteFile(path, "[S]\r\nk=2\r\n"); }, "2"},
+        {"by another object", [&] { ASSERT_TRUE(IniFile(path).WriteString("S", "k", "2")); }, "2"},
+        {"removed", [&] { QFile::remove(QString::fromStdString(path)); }, "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        for (const bool settled : {false, true}) {
+            inPlace("[S]\r\nk=1\r\n");
+            if (settled)
+                settle();
+            EXPECT_EQ(IniFile(path).ReadString("S", "k", "none"), "1");
+            EXPECT_EQ(IniFile(path).ReadString("S", "k", "none"), "1");
+            c.change();
+            const std::string now = IniFile(path).ReadString("S", "k", "none");
+            EXPECT_EQ(now, c.read) << settled;
+            // A write starts from what the disk holds, not from what was read before.
+            ASSERT_TRUE(IniFile(path).WriteString("S", "other", "x"));
+            EXPECT_EQ(IniFile(path).ReadString("S", "k", "none"), now);
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/app_fixture.h"
 #include "tasks/diag_history.h"
 #include "ui/FRM_DiagLoadRecord.h"
+#include "ui/FRM_DiagSaveRecord.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -87,14 +88,14 @@ TEST_F(DiagnosisWindows, DeleteAsksFirstAndRenameTakesTheNewName) {
     RenameTo("   ");
     EXPECT_THAT(ShowList([](TFLoadDiag& window) {
                     Select(window, 1);
-                    window.RenameRecordClick(); // OK on an empty box: one blank
+                    window.RenameRecordClick(); // a blank name is no name: the old one stays
                     Select(window, 0);
                     window.BDeleteClick();
                 }),
-                ElementsAre("  | 03/05/2024 14:02"));
+                ElementsAre("second | 03/05/2024 14:02"));
     HIST_LoadList();
     ASSERT_EQ(HIST_Records().size(), 1u);
-    EXPECT_EQ(HIST_Records()[0].name, " ");
+    EXPECT_EQ(HIST_Records()[0].name, "second");
 
     dialogs.onForm["FDiagSaveRecord"] = [](QDialog& box) { Find<QPushButton>(box, "BCancel")->click(); };
     EXPECT_THAT(ShowList([](TFLoadDiag& window) {
@@ -103,6 +104,54 @@ TEST_F(DiagnosisWindows, DeleteAsksFirstAndRenameTakesTheNewName) {
                     Find<QMenu>(window, "PMRecord")->findChild<QAction*>("DeleteRecord")->trigger();
                 }),
                 ElementsAre("No recording | "));
+}
+
+// A record needs a name that can be told apart in the list: while the box is empty or blank, OK is disabled and does
+// nothing, and nothing reaches the file, neither for a new record nor for a rename.
+TEST_F(DiagnosisWindows, AnEmptyOrBlankNameIsNotTaken) {
+    Saved("kept");
+    const std::string before = ReadFile(HIST_FileName());
+    const struct {
+        const char* typed;
+        bool taken;
+        const char* name;
+    } cases[] = {
+        {"", false, ""},      {" ", false, ""}, {"   ", false, ""},
+        {"\t \t", false, ""}, {"a", true, "a"}, {"  Golf  ", true, "Golf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+        bool enabled = !c.taken;
+        bool open = false;
+        dialogs.onForm["FDiagSaveRecord"] = [&](QDialog& box) {
+            Find<QLineEdit>(box, "ERecordName")->setText(QString::fromStdString(c.typed));
+            enabled = Find<QPushButton>(box, "BOK")->isEnabled();
+            static_cast<TFDiagSaveRecord&>(box).BOKClick(); // also when the button is disabled
+            open = box.isVisible();
+        };
+        EXPECT_EQ(DSREC_AskRecordName("old name"), c.name);
+        EXPECT_EQ(enabled, c.taken);
+        EXPECT_EQ(open, !c.taken);
+
+        ShowList([](TFLoadDiag& window) {
+            Select(window, 0);
+            window.RenameRecordClick();
+        });
+        if (!c.taken) {
+            EXPECT_EQ(ReadFile(HIST_FileName()), before);
+        }
+    }
+    // The box opens with its OK disabled when it has no name yet, as for a new record.
+    dialogs.onForm["FDiagSaveRecord"] = [](QDialog& box) {
+        EXPECT_FALSE(Find<QPushButton>(box, "BOK")->isEnabled());
+        Find<QLineEdit>(box, "ERecordName")->setText("x");
+        EXPECT_TRUE(Find<QPushButton>(box, "BOK")->isEnabled());
+        Find<QLineEdit>(box, "ERecordName")->setText(" ");
+        EXPECT_FALSE(Find<QPushButton>(box, "BOK")->isEnabled());
+    };
+    EXPECT_EQ(DSREC_AskRecordName(""), "");
+    dialogs.onForm["FDiagSaveRecord"] = [](QDialog& box) { EXPECT_TRUE(Find<QPushButton>(box, "BOK")->isEnabled()); };
+    EXPECT_EQ(DSREC_AskRecordName("named"), "");
 }
 
 // Pictures for a person to look at, when QUENVAR_SHOTS names a folder.
