@@ -80,16 +80,6 @@ struct FailedCodeReads : AppFixture {
         return Find<QTextEdit>(form, name)->toPlainText().toStdString();
     }
 
-    // The lamp, the counters, the stored codes and their description, as the Diagnostic tab shows them.
-    StringList DiagnosticTab() const {
-        std::string codes;
-        for (const std::string& code : ListTexts(Find<QListWidget>(*form, "LBCode")))
-            codes += (codes.empty() ? "" : ",") + code;
-        return {"lamp " + std::to_string(SCR_GetMilImage()) + " " +
-                    Find<QLabel>(*form, "LMILStatusRes")->text().toStdString(),
-                SCR_GetDtcConfirmed(), SCR_GetDtcPending(), "codes: " + codes, Text(*form, "REDtcDesc")};
-    }
-
     // The adapter's own boxes for its error words come first.
     static StringList Messages(const FailedRead& failure, StringList after) {
         if (failure.kind == ReadFailure::ErrorWordsOnly)
