@@ -27,11 +27,7 @@ struct FailedSections : ReportFixture {
 
     // Requests whose command is listed fail so; the others are answered.
     void Fail(std::set<std::string> commands, ReadFailure kind) {
-        adapter.script = [commands, kind](const std::string& sent) -> std::optional<std::string> {
-            if (!commands.contains(sent))
-                return std::nullopt;
-            return FailingAnswer(kind, static_cast<std::uint8_t>(std::stoi(sent.substr(0, 2), nullptr, 16)));
-        };
+        adapter.script = FailingScript(std::move(commands), kind);
     }
 };
 

@@ -50,11 +50,7 @@ struct FailedCodeReads : AppFixture {
     // Makes every request of this service fail so.
     void Fail(std::uint8_t service, ReadFailure kind) { Fail(std::set<std::string>{HEX_FromU32(service, 2)}, kind); }
     void Fail(std::set<std::string> commands, ReadFailure kind) {
-        adapter.script = [commands, kind](const std::string& sent) -> std::optional<std::string> {
-            if (!commands.contains(sent))
-                return std::nullopt;
-            return FailingAnswer(kind, static_cast<std::uint8_t>(std::stoi(sent.substr(0, 2), nullptr, 16)));
-        };
+        adapter.script = FailingScript(std::move(commands), kind);
     }
 
     void ReadStored() {
