@@ -1,26 +1,17 @@
 // A report section whose read failed prints that it could not be read: never "0" codes, never "P0000", which stand
 // only for an ECU that answered without codes.
-#include "core/event_queue.h"
-#include "pdf_text.h"
-#include "report/report_acquisition.h"
-#include "report/report_data.h"
-#include "report/report_datasets.h"
-#include "support/app_fixture.h"
+#include "report_fixture.h"
 #include "support/failed_replies.h"
 #include "vehicle/ecu_registry.h"
 
-#include <QAction>
-
 #include <set>
-#include <sstream>
 
 namespace {
 
 constexpr std::uint16_t Engine = 0x7E8;
 
-struct FailedSections : AppFixture {
+struct FailedSections : ReportFixture {
     FailedSections() {
-        OpenLink(adapter);
         UseProtocol(adapter, 6);
         ECU_ResetAll();
         ECU_SetSupportBits(Engine, 1, ECU_CurrentDataClass, 0x00, "80000000");
@@ -32,58 +23,12 @@ struct FailedSections : AppFixture {
         adapter.replies["020200"] = "7E8 05 42 02 00 01 33";
         adapter.replies["020201"] = "7E8 05 42 02 01 01 71";
         config.EcuHeader[0] = Engine;
-        config.EcuCount = 1;
-        config.IsStatutScanned = config.IsDtcScanned = config.IsFreezeScanned = config.IsPendingDtcScanned = 1;
     }
-    ~FailedSections() override { RPT_SetBuilder(nullptr); }
 
     // Requests whose command is listed fail so; the others are answered.
     void Fail(std::set<std::string> commands, ReadFailure kind) {
-        adapter.script = [commands, kind](const std::string& sent) -> std::optional<std::string> {
-            if (!commands.contains(sent))
-                return std::nullopt;
-            return FailingAnswer(kind, static_cast<std::uint8_t>(std::stoi(sent.substr(0, 2), nullptr, 16)));
-        };
+        adapter.script = FailingScript(std::move(commands), kind);
     }
-
-    // The acquisition, without the preview, or on to the PDF that the preview exports.
-    void Acquire(const std::string& pdf = "") {
-        RPT_SetBuilder(pdf.empty() ? [] {} : RPT_Builder(nullptr));
-        if (!pdf.empty()) {
-            dialogs.filesToChoose.push_back(pdf);
-            dialogs.onForm["FReportPreview"] = [](QDialog& preview) {
-                Find<QAction>(preview, "BExportPdf")->trigger();
-            };
-        }
-        RPT_SetConfig(std::make_shared<TReportConfig>(config));
-        EVQ_Post(EV_StartReport);
-        ASSERT_TRUE(RunUntil([] { return RPT_AcquisitionState() != 1; }));
-        ASSERT_TRUE(RunUntil([] { return RPT_AcquisitionState() == 1; }, 200'000));
-    }
-
-    // What the report holds of the ECU's codes, line by line, as its data sets hand them to the page.
-    static StringList Sections() {
-        const TReportData& data = *RPT_Data(0);
-        StringList shown{data.NbDtc, data.NbPendingDtc};
-        TReportDataSets sets;
-        sets.Bind(RPT_Config(), {RPT_Data(0), RPT_Data(1), RPT_Data(2)});
-        for (const auto& [name, kind] :
-             {std::pair{"frxDSEcu1Dtc", "code"}, std::pair{"frxDSEcu1PendingDtc", "pending"}}) {
-            RptDataSet* set = sets.Find(name);
-            set->first();
-            for (std::int32_t row = 0; row < set->rowCount; ++row, set->next()) {
-                std::string index, code, description;
-                set->getValue("DTC_IDX", index);
-                set->getValue("DTC_PCODE", code);
-                set->getValue("DTC_DESC", description);
-                shown.push_back(std::string(kind) + " [" + index + "] " + code + ": " + description);
-            }
-        }
-        return shown;
-    }
-
-    SerialAdapter adapter;
-    TReportConfig config;
 };
 
 // Every request of the codes sections fails: the counts, the codes and the pending codes say so.
@@ -129,15 +74,6 @@ TEST_F(FailedSections, AnEcuThatAnswersWithoutCodesPrintsP0000) {
     Acquire();
     EXPECT_EQ(Sections(),
               (StringList{"0 Trouble Code(s)", "0 Last Trouble Code(s)", "code [1] P0000: ", "pending [1] P0000: "}));
-}
-
-// The words of a PDF's text, one blank between them, as a reader of the page takes them in.
-std::string PrintedWords(const std::string& pdf) {
-    std::istringstream in(PdfText(pdf));
-    std::string words;
-    for (std::string word; in >> word;)
-        words += (words.empty() ? "" : " ") + word;
-    return words;
 }
 
 // What the printed page says of the ECU, for a read that timed out and for the clean car.

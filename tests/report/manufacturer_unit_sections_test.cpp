@@ -2,85 +2,33 @@
 // procedure's read decides, whatever the standard requests before it got. A read that got no positive reply prints
 // that it could not be read, with the texts of the generic sections; "P0000" stands only for a unit that answered
 // without codes.
-#include "core/event_queue.h"
 #include "core/hex_utils.h"
-#include "core/text_utils.h"
-#include "pdf_text.h"
-#include "report/report_acquisition.h"
-#include "report/report_data.h"
-#include "report/report_datasets.h"
-#include "support/app_fixture.h"
-#include "tasks/oem/oem.h"
-#include "vehicle/ecu_registry.h"
-
-#include <QAction>
+#include "report_fixture.h"
+#include "support/manufacturer_units.h"
 
 #include <functional>
-#include <map>
-#include <sstream>
 
 namespace {
-
-using Replies = std::map<std::string, std::string>;
-
-struct ManufacturerUnit {
-    const char* name;
-    const char* make;
-    ObdProtocol protocol;
-    std::uint16_t engine;
-    std::uint16_t header;
-    std::uint32_t kind;
-    const char* codeLines; // the make's code read, in order
-    const char* lines;     // every line the report sends for the unit, the make's code read among them
-    std::string refusalShown;
-    Replies refused;
-    Replies none;
-    Replies some;
-    StringList codes; // as the codes section lists them
-};
 
 const std::string NoDescription = "No description available for this trouble code";
 const std::string Confirmed = "\r<u>Status of this DTC :\r</u>Confirmed DTC\r";
 
-const ManufacturerUnit Units[] = {
-    {"Renault ABS",
-     "Renault",
-     6,
-     0x7E8,
-     0x760,
-     2,
-     "17FF00 17FFFF 19023B",
+// Each unit, with every line the report sends for it (its make's code read among them) and its codes as the codes
+// section lists them.
+struct ReportedUnit : ManufacturerUnit {
+    const char* lines;
+    StringList codes;
+};
+
+const ReportedUnit Units[] = {
+    {RenaultAbs,
      "ATSH740 ATFCSH740 ATFCSD30 ATFCSM1 10C0 0101 07 0101 03 17FF00 17FFFF 19023B 07 ATSH7DF ATFCSM0",
-     "Request out of range",
-     {{"17FF00", "760 03 7F 17 12"}, {"17FFFF", "760 03 7F 17 12"}, {"19023B", "760 03 7F 19 31"}},
-     {{"17FF00", "760 01 57"}, {"17FFFF", "760 01 57"}, {"19023B", "760 03 59 02 3B"}},
-     {{"17FF00", "760 04 57 50 12 E0"}, {"19023B", "760 07 59 02 3B 50 56 00 08"}},
      {"code [1] C1012-E0: " + NoDescription, "code [2] C1056: " + NoDescription + Confirmed}},
-    {"Renault airbag",
-     "Renault",
-     6,
-     0x7E8,
-     0x772,
-     3,
-     "19023B",
+    {RenaultAirbag,
      "ATSH752 ATFCSH752 ATFCSD30 ATFCSM1 10C0 0101 07 0101 03 19023B 07 ATSH7DF ATFCSM0",
-     "Conditions not correct",
-     {{"19023B", "772 03 7F 19 22"}},
-     {{"19023B", "772 03 59 02 3B"}},
-     {{"19023B", "772 07 59 02 3B 90 01 00 08"}},
      {"code [1] B1001: " + NoDescription + Confirmed}},
-    {"Ford second unit",
-     "Ford",
-     6,
-     0x7E8,
-     0x768,
-     2,
-     "1800FF00",
+    {FordSecondUnit,
      "ATSH760 ATFCSH760 ATFCSD30 ATFCSM1 0101 07 0101 03 1800FF00 07 ATSH7DF ATFCSM0",
-     "Conditions not correct",
-     {{"1800FF00", "768 03 7F 18 22"}},
-     {{"1800FF00", "768 02 58 00"}},
-     {{"1800FF00", "768 05 58 01 41 23 08"}},
      {"code [1] C0123: " + NoDescription + Confirmed}},
 };
 
@@ -104,23 +52,11 @@ const Standard Standards[] = {
      {"0 Trouble Code(s)", "0 Last Trouble Code(s)", "pending [1] P0000: "}},
 };
 
-struct ManufacturerUnitReport : AppFixture {
-    ManufacturerUnitReport() {
-        OpenLink(adapter);
-        config.EcuCount = 1;
-        config.IsStatutScanned = config.IsDtcScanned = config.IsFreezeScanned = config.IsPendingDtcScanned = 1;
-    }
-    ~ManufacturerUnitReport() override { RPT_SetBuilder(nullptr); }
-
+struct ManufacturerUnitReport : ReportFixture {
     // The unit chosen on the report's units page, the engine of the generic scan beside it and selected.
     void Select(const ManufacturerUnit& unit) {
         UseProtocol(adapter, unit.protocol);
-        ECU_ResetAll();
-        ECU_SetSupportBits(unit.engine, 1, ECU_CurrentDataClass, 0x00, "80000000");
-        ECU_AddService(unit.header, unit.kind, ECU_CurrentDataClass);
-        ECU_SelectByHeader(unit.engine);
-        OEM_ResetSession();
-        OEM_SelectMake(unit.make);
+        KnowOnly(unit, unit.engine);
     }
 
     // The report of the unit, alone unless told otherwise, the unit answering so; an empty reply is silence, a line not
@@ -130,24 +66,9 @@ struct ManufacturerUnitReport : AppFixture {
         Select(unit);
         if (onlyThisUnit)
             config.EcuHeader[0] = unit.header;
-        adapter.script = [replies](const std::string& line) -> std::optional<std::string> {
-            const auto reply = replies.find(line);
-            if (reply == replies.end())
-                return std::nullopt;
-            return reply->second.empty() ? "" : reply->second + "\r\r>";
-        };
+        adapter.script = Answering(replies);
         adapter.commands.clear();
-        RPT_SetBuilder(pdf.empty() ? [] {} : RPT_Builder(nullptr));
-        if (!pdf.empty()) {
-            dialogs.filesToChoose.push_back(pdf);
-            dialogs.onForm["FReportPreview"] = [](QDialog& preview) {
-                Find<QAction>(preview, "BExportPdf")->trigger();
-            };
-        }
-        RPT_SetConfig(std::make_shared<TReportConfig>(config));
-        EVQ_Post(EV_StartReport);
-        ASSERT_TRUE(RunUntil([] { return RPT_AcquisitionState() != 1; }));
-        ASSERT_TRUE(RunUntil([] { return RPT_AcquisitionState() == 1; }, 200'000));
+        ReportFixture::Acquire(pdf);
     }
 
     std::string Sent() const {
@@ -157,35 +78,6 @@ struct ManufacturerUnitReport : AppFixture {
         return lines;
     }
 
-    // The code read silent, refusing, or answered only by the engine.
-    static Replies Each(const ManufacturerUnit& unit, const std::function<std::string(const std::string&)>& reply) {
-        Replies replies;
-        for (const std::string& line : UTL_SplitToList(unit.codeLines, ' '))
-            replies[line] = reply(line);
-        return replies;
-    }
-
-    // The counts, then what the report holds of the unit's codes and pending codes, line by line, as its data sets
-    // hand them to the page.
-    static StringList Sections(std::size_t ecu = 0) {
-        const TReportData& data = *RPT_Data(ecu);
-        StringList shown{data.NbDtc, data.NbPendingDtc};
-        TReportDataSets sets;
-        sets.Bind(RPT_Config(), {RPT_Data(0), RPT_Data(1), RPT_Data(2)});
-        for (const auto& [name, kind] : {std::pair{"Dtc", "code"}, std::pair{"PendingDtc", "pending"}}) {
-            RptDataSet* set = sets.Find("frxDSEcu" + std::to_string(ecu + 1) + name);
-            set->first();
-            for (std::int32_t row = 0; row < set->rowCount; ++row, set->next()) {
-                std::string index, code, description;
-                set->getValue("DTC_IDX", index);
-                set->getValue("DTC_PCODE", code);
-                set->getValue("DTC_DESC", description);
-                shown.push_back(std::string(kind) + " [" + index + "] " + code + ": " + description);
-            }
-        }
-        return shown;
-    }
-
     // The counts, the codes section, then the pending codes, as Sections() lists them.
     static StringList Expected(const Standard& standard, const StringList& codes) {
         StringList shown{standard.shown[0], standard.shown[1]};
@@ -193,16 +85,13 @@ struct ManufacturerUnitReport : AppFixture {
         shown.push_back(standard.shown[2]);
         return shown;
     }
-
-    SerialAdapter adapter;
-    TReportConfig config;
 };
 
 // No answer, a refusal, the engine's refusal only: the codes section says that the read failed, and why, whatever
 // the standard requests got; the same lines go out as for a unit that answers.
 TEST_F(ManufacturerUnitReport, ACodeReadThatGotNoPositiveReplyPrintsThatItFailed) {
     const std::string noResponse = "code [] No response: No response from Electronic Controller";
-    for (const ManufacturerUnit& unit : Units) {
+    for (const ReportedUnit& unit : Units) {
         const struct {
             const char* name;
             Replies replies;
@@ -232,7 +121,7 @@ TEST_F(ManufacturerUnitReport, ACodeReadThatGotNoPositiveReplyPrintsThatItFailed
 
 // The unit answered its make's read: without codes it is the clean unit of "P0000", with codes it lists them.
 TEST_F(ManufacturerUnitReport, AnAnsweredCodeReadPrintsItsCodesOrP0000) {
-    for (const ManufacturerUnit& unit : Units) {
+    for (const ReportedUnit& unit : Units) {
         for (const Standard& standard : Standards) {
             SCOPED_TRACE(std::string(unit.name) + ", " + standard.name);
             Replies none = standard.replies(unit);
@@ -252,7 +141,7 @@ TEST_F(ManufacturerUnitReport, AnAnsweredCodeReadPrintsItsCodesOrP0000) {
 
 // The engine beside the ABS unit in one report, in either order: each unit's codes section is its own read's.
 TEST_F(ManufacturerUnitReport, TheEngineBesideAUnitWhoseReadFailedKeepsItsOwnOutcome) {
-    const ManufacturerUnit& abs = Units[0];
+    const ReportedUnit& abs = Units[0];
     ASSERT_STREQ(abs.name, "Renault ABS");
     Replies replies{{"0101", "7E8 06 41 01 00 07 65 00"}, {"03", "7E8 02 43 00"}, {"07", "7E8 02 47 00"}};
     replies.insert(abs.refused.begin(), abs.refused.end());
@@ -276,19 +165,10 @@ TEST_F(ManufacturerUnitReport, TheEngineBesideAUnitWhoseReadFailedKeepsItsOwnOut
     }
 }
 
-// The words of a PDF's text, one blank between them, as a reader of the page takes them in.
-std::string PrintedWords(const std::string& pdf) {
-    std::istringstream in(PdfText(pdf));
-    std::string words;
-    for (std::string word; in >> word;)
-        words += (words.empty() ? "" : " ") + word;
-    return words;
-}
-
 // What the printed page says of the ABS unit whose read was refused, after it answered the standard requests without
 // codes, and of the same unit once it answers its make's read without codes.
 TEST_F(ManufacturerUnitReport, ThePrintedReportOfARefusedReadShowsTheRefusal) {
-    const ManufacturerUnit& abs = Units[0];
+    const ReportedUnit& abs = Units[0];
     ASSERT_STREQ(abs.name, "Renault ABS");
     Replies refused = Standards[1].replies(abs);
     refused.insert(abs.refused.begin(), abs.refused.end());

@@ -9,8 +9,10 @@
 #include "platform/text_codec.h"
 #include "platform/usb_devices.h"
 #include "ui/FRM_WaitReading.h"
+#include "ui/display.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -40,6 +42,14 @@ bool ReadingWindowShown() {
     return std::ranges::any_of(QApplication::topLevelWidgets(), [](const QWidget* window) {
         return dynamic_cast<const TFWaitReading*>(window) && window->isVisible();
     });
+}
+
+StringList VehicleRequests(const FakeAdapter& adapter) {
+    StringList requests;
+    for (const std::string& command : adapter.commands)
+        if (!command.starts_with("AT"))
+            requests.push_back(command);
+    return requests;
 }
 
 AppFixture::AppFixture() {
@@ -151,8 +161,36 @@ bool AppFixture::ConnectToSimulation(int settleTicks, bool untilIdle) {
     return true;
 }
 
+void AppFixture::ConnectAndSettle() {
+    Click("BConnect");
+    ASSERT_TRUE(RunUntil([&] { return form->BBDisconnect->isEnabled(); }, 200'000));
+    ASSERT_EQ(ConnectionLog().back(), "- Interface connected and initialized, ready to use");
+    RunTicks(10);
+    dialogs.messages.clear();
+}
+
+void AppFixture::RunUntilQuiet(const FakeAdapter& adapter, int quietTicks) {
+    std::size_t asked = adapter.commands.size();
+    int quiet = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        quiet = adapter.commands.size() == asked ? quiet + 1 : 0;
+        asked = adapter.commands.size();
+        return quiet > quietTicks;
+    }));
+}
+
 StringList AppFixture::ConnectionLog() const {
     return LinesOf(form->REConnection);
+}
+
+StringList AppFixture::DiagnosticTab() const {
+    std::string codes;
+    for (const std::string& code : ListTexts(Find<QListWidget>(*form, "LBCode")))
+        codes += (codes.empty() ? "" : ",") + code;
+    return {"lamp " + std::to_string(SCR_GetMilImage()) + " " +
+                Find<QLabel>(*form, "LMILStatusRes")->text().toStdString(),
+            SCR_GetDtcConfirmed(), SCR_GetDtcPending(), "codes: " + codes,
+            Find<QTextEdit>(*form, "REDtcDesc")->toPlainText().toStdString()};
 }
 
 StringList AppFixture::Console() const {

@@ -13,6 +13,8 @@ StringList ListTexts(const QListWidget* list);
 StringList ColumnTexts(const QTreeWidget* list, int column);
 // Whether the reading-progress window is on screen.
 bool ReadingWindowShown();
+// What went to the vehicle: the adapter's commands without its own AT commands, in order.
+StringList VehicleRequests(const FakeAdapter& adapter);
 
 class AppFixture : public CoreFixture {
 protected:
@@ -44,8 +46,15 @@ protected:
     // Connects to the Simulation through the window, as the user would, then lets `settleTicks` ticks run. Whether it
     // got there: the Disconnect button enabled and, with `untilIdle`, the progress bar gone as well.
     [[nodiscard]] bool ConnectToSimulation(int settleTicks, bool untilIdle = false);
+    // Connects with the Connect button, on the link chosen already, until the connection is ready; then lets ten ticks
+    // run and forgets the messages shown so far.
+    void ConnectAndSettle();
+    // Ticks until the adapter has been asked nothing for `quietTicks` ticks in a row.
+    void RunUntilQuiet(const FakeAdapter& adapter, int quietTicks);
 
     StringList ConnectionLog() const;
+    // The lamp, the counters, the stored codes and their description, as the Diagnostic tab shows them.
+    StringList DiagnosticTab() const;
     StringList Console() const;
     // The session log's records, without their stamps.
     static StringList SessionRecords();

@@ -6,8 +6,11 @@
 #include "core/hex_utils.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 enum class ReadFailure { TimeOut, NoEcuAnswers, Refusal, ErrorWordsOnly, OtherEcuOnly };
 
@@ -51,4 +54,15 @@ inline std::string FailingAnswer(ReadFailure kind, std::uint8_t service) {
         return "7E9 04 " + HEX_FromU32(service + 0x40u, 2) + " 01 07 00\r\r>";
     }
     return "";
+}
+
+// The adapter's script that fails so every request listed, its service read from its first byte; the others get their
+// usual answer.
+inline std::function<std::optional<std::string>(const std::string&)> FailingScript(std::set<std::string> requests,
+                                                                                   ReadFailure kind) {
+    return [requests = std::move(requests), kind](const std::string& sent) -> std::optional<std::string> {
+        if (!requests.contains(sent))
+            return std::nullopt;
+        return FailingAnswer(kind, static_cast<std::uint8_t>(std::stoi(sent.substr(0, 2), nullptr, 16)));
+    };
 }

@@ -58,25 +58,6 @@ struct BusyLink : AppFixture {
         RunTicks(3);
     }
 
-    // Until nothing has been asked for a while.
-    void RunUntilQuiet() {
-        std::size_t asked = adapter.commands.size();
-        int quiet = 0;
-        ASSERT_TRUE(RunUntil([&] {
-            quiet = adapter.commands.size() == asked ? quiet + 1 : 0;
-            asked = adapter.commands.size();
-            return quiet > 100;
-        }));
-    }
-
-    StringList Vehicle() const {
-        StringList requests;
-        for (const std::string& command : adapter.commands)
-            if (!command.starts_with("AT"))
-                requests.push_back(command);
-        return requests;
-    }
-
     QListWidget* List(const char* name) const { return Find<QListWidget>(*form, name); }
 
     SerialAdapter adapter;
@@ -151,7 +132,7 @@ TEST_F(BusyLink, AReadRefusedByABusyLinkEndsOnItsFailureAndTheNextIsSent) {
         TypeInConsole("ATI");
         RunTicks(2);
         Click(test.button);
-        RunUntilQuiet();
+        RunUntilQuiet(adapter, 100);
         EXPECT_EQ(adapter.commands, StringList{"ATI"}); // nothing else could go out
         EXPECT_EQ(dialogs.Texts(), StringList{Timeout});
         EXPECT_EQ(test.shown(), test.failedShows);
@@ -161,9 +142,9 @@ TEST_F(BusyLink, AReadRefusedByABusyLinkEndsOnItsFailureAndTheNextIsSent) {
         RunTicks(3);
         dialogs.messages.clear();
         Click(test.button);
-        RunUntilQuiet();
-        ASSERT_FALSE(Vehicle().empty());
-        EXPECT_EQ(Vehicle().front(), test.firstRequest);
+        RunUntilQuiet(adapter, 100);
+        ASSERT_FALSE(VehicleRequests(adapter).empty());
+        EXPECT_EQ(VehicleRequests(adapter).front(), test.firstRequest);
         EXPECT_EQ(test.shown(), test.readShows);
         EXPECT_FALSE(ReadingWindowShown());
     }
@@ -187,7 +168,7 @@ TEST_F(BusyLink, ARangeCheckRefusedByABusyLinkEndsAndTheNextAsksTheEngineSpeedFi
     TypeInConsole("ATI");
     RunTicks(2);
     Click("BBCheckRange");
-    RunUntilQuiet();
+    RunUntilQuiet(adapter, 100);
     EXPECT_EQ(adapter.commands, StringList{"ATI"});
     EXPECT_FALSE(ReadingWindowShown());
 
@@ -197,8 +178,8 @@ TEST_F(BusyLink, ARangeCheckRefusedByABusyLinkEndsAndTheNextAsksTheEngineSpeedFi
     report.reset();
     dialogs.messages.clear();
     Click("BBCheckRange");
-    RunUntilQuiet();
-    EXPECT_EQ(Vehicle(), (StringList{"010C", "0105", "010C"}));
+    RunUntilQuiet(adapter, 100);
+    EXPECT_EQ(VehicleRequests(adapter), (StringList{"010C", "0105", "010C"}));
     EXPECT_EQ(report, (StringList{"O-05-0 Coolant temperature:  215 \xC2\xB0"
                                   "C"}));
     EXPECT_THAT(dialogs.Texts(), IsEmpty());
@@ -236,7 +217,7 @@ TEST_F(BusyLink, ASecondReadWhileOneRunsIsRefusedAndTheFirstGoesOn) {
         RunTicks(2);
         Show(second.tab);
         Click(second.button);
-        RunUntilQuiet();
+        RunUntilQuiet(adapter, 100);
         EXPECT_EQ(dialogs.Texts(), StringList{Busy});
         EXPECT_EQ(first.shown(), first.own);
         EXPECT_THAT(second.shown(), IsEmpty()); // nothing, and above all no "P0000" from the other's reply

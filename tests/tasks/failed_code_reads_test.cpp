@@ -50,11 +50,7 @@ struct FailedCodeReads : AppFixture {
     // Makes every request of this service fail so.
     void Fail(std::uint8_t service, ReadFailure kind) { Fail(std::set<std::string>{HEX_FromU32(service, 2)}, kind); }
     void Fail(std::set<std::string> commands, ReadFailure kind) {
-        adapter.script = [commands, kind](const std::string& sent) -> std::optional<std::string> {
-            if (!commands.contains(sent))
-                return std::nullopt;
-            return FailingAnswer(kind, static_cast<std::uint8_t>(std::stoi(sent.substr(0, 2), nullptr, 16)));
-        };
+        adapter.script = FailingScript(std::move(commands), kind);
     }
 
     void ReadStored() {
@@ -78,16 +74,6 @@ struct FailedCodeReads : AppFixture {
 
     static std::string Text(const TMainForm& form, const char* name) {
         return Find<QTextEdit>(form, name)->toPlainText().toStdString();
-    }
-
-    // The lamp, the counters, the stored codes and their description, as the Diagnostic tab shows them.
-    StringList DiagnosticTab() const {
-        std::string codes;
-        for (const std::string& code : ListTexts(Find<QListWidget>(*form, "LBCode")))
-            codes += (codes.empty() ? "" : ",") + code;
-        return {"lamp " + std::to_string(SCR_GetMilImage()) + " " +
-                    Find<QLabel>(*form, "LMILStatusRes")->text().toStdString(),
-                SCR_GetDtcConfirmed(), SCR_GetDtcPending(), "codes: " + codes, Text(*form, "REDtcDesc")};
     }
 
     // The adapter's own boxes for its error words come first.

@@ -8,6 +8,7 @@
 #include "core/text_utils.h"
 #include "oem_transcript.h"
 #include "support/app_fixture.h"
+#include "support/manufacturer_units.h"
 #include "tasks/dtc_task.h"
 #include "tasks/oem/oem.h"
 #include "tasks/oem/results.h"
@@ -19,8 +20,6 @@
 #include <QTextEdit>
 
 namespace {
-
-using Replies = std::map<std::string, std::string>;
 
 // A K-line message with its format byte, the tester, the unit and a check byte: "83 F1 10 7F 18 22 CC".
 std::string KLine(std::uint16_t unit, const std::string& message) {
@@ -264,80 +263,30 @@ const std::string Confirmed = "\n \nStatus of this DTC :\nConfirmed DTC ";
 const std::string Frame = "\n \nEngine state when the fault(s) appeared\nNo data available";
 
 // The Diagnostic tab of a unit that only its make's procedure reads: the ABS and airbag units and the second units.
-struct ManufacturerUnit {
-    const char* name;
-    const char* make;
-    ObdProtocol protocol;
-    std::uint16_t engine;
-    std::uint16_t header;
-    std::uint32_t kind;
-    const char* lines;        // the read's requests, in order
-    std::string otherPrefix;  // of the engine's replies
-    std::string refusalShown; // the text of the reason the unit gives
-    Replies refused;
-    Replies none;
-    Replies some;
+struct TabUnit : ManufacturerUnit {
+    std::string otherPrefix; // of the engine's replies
     const char* codes;
     std::string status; // what the description of the first code says of its status
 };
 
-const ManufacturerUnit Units[] = {
-    {"Fiat second unit",
-     "Fiat",
-     7,
-     0x10,
-     0x28,
-     2,
-     "190208",
+const TabUnit Units[] = {
+    {{"Fiat second unit",
+      "Fiat",
+      7,
+      0x10,
+      0x28,
+      2,
+      "190208",
+      "Conditions not correct",
+      {{"190208", "18DAF128 03 7F 19 22"}},
+      {{"190208", "18DAF128 03 59 02 FF"}},
+      {{"190208", "18DAF128 07 59 02 FF 50 12 00 08"}}},
      "18DAF110",
-     "Conditions not correct",
-     {{"190208", "18DAF128 03 7F 19 22"}},
-     {{"190208", "18DAF128 03 59 02 FF"}},
-     {{"190208", "18DAF128 07 59 02 FF 50 12 00 08"}},
      "C1012",
      Confirmed},
-    {"Renault ABS",
-     "Renault",
-     6,
-     0x7E8,
-     0x760,
-     2,
-     "17FF00 17FFFF 19023B",
-     "7E8",
-     "Request out of range",
-     {{"17FF00", "760 03 7F 17 12"}, {"17FFFF", "760 03 7F 17 12"}, {"19023B", "760 03 7F 19 31"}},
-     {{"17FF00", "760 01 57"}, {"17FFFF", "760 01 57"}, {"19023B", "760 03 59 02 3B"}},
-     {{"17FF00", "760 04 57 50 12 E0"}, {"19023B", "760 07 59 02 3B 50 56 00 08"}},
-     "C1012-E0,C1056",
-     ""},
-    {"Renault airbag",
-     "Renault",
-     6,
-     0x7E8,
-     0x772,
-     3,
-     "19023B",
-     "7E8",
-     "Conditions not correct",
-     {{"19023B", "772 03 7F 19 22"}},
-     {{"19023B", "772 03 59 02 3B"}},
-     {{"19023B", "772 07 59 02 3B 90 01 00 08"}},
-     "B1001",
-     Confirmed},
-    {"Ford second unit",
-     "Ford",
-     6,
-     0x7E8,
-     0x768,
-     2,
-     "1800FF00",
-     "7E8",
-     "Conditions not correct",
-     {{"1800FF00", "768 03 7F 18 22"}},
-     {{"1800FF00", "768 02 58 00"}},
-     {{"1800FF00", "768 05 58 01 41 23 08"}},
-     "C0123",
-     Confirmed},
+    {RenaultAbs, "7E8", "C1012-E0,C1056", ""},
+    {RenaultAirbag, "7E8", "B1001", Confirmed},
+    {FordSecondUnit, "7E8", "C0123", Confirmed},
 };
 
 struct ManufacturerUnitTab : AppFixture {
@@ -350,51 +299,19 @@ struct ManufacturerUnitTab : AppFixture {
     // The unit selected as the ECU chooser leaves it, the engine of the generic scan beside it.
     void Select(const ManufacturerUnit& unit) {
         UseProtocol(adapter, unit.protocol);
-        ECU_ResetAll();
-        ECU_SetSupportBits(unit.engine, 1, ECU_CurrentDataClass, 0x00, "80000000");
-        ECU_AddService(unit.header, unit.kind, ECU_CurrentDataClass);
-        ECU_SelectByHeader(unit.header);
-        OEM_ResetSession();
-        OEM_SelectMake(unit.make);
+        KnowOnly(unit, unit.header);
     }
 
     // Reads with the Read button, the unit answering so; an empty reply is silence.
     void Read(const ManufacturerUnit& unit, const Replies& replies) {
         Select(unit);
-        adapter.script = [replies](const std::string& line) -> std::optional<std::string> {
-            const auto reply = replies.find(line);
-            if (reply == replies.end())
-                return std::nullopt;
-            return reply->second.empty() ? "" : reply->second + "\r\r>";
-        };
+        adapter.script = Answering(replies);
         adapter.commands.clear();
         dialogs.messages.clear();
         form->PageControl1->setCurrentIndex(TAB_Diagnostic);
         const int ended = readsEnded;
         Click("BBReadDTC");
         ASSERT_TRUE(RunUntil([&] { return readsEnded > ended; }));
-    }
-
-    // Every request of the read answered so.
-    static Replies Each(const ManufacturerUnit& unit, const std::function<std::string(const std::string&)>& reply) {
-        Replies replies;
-        for (const std::string& line : UTL_SplitToList(unit.lines, ' '))
-            replies[line] = reply(line);
-        return replies;
-    }
-    static Replies Each(const ManufacturerUnit& unit, const std::string& reply) {
-        return Each(unit, [&reply](const std::string&) { return reply; });
-    }
-
-    // The lamp, the counters, the codes and the description, as the tab shows them.
-    StringList Tab() const {
-        std::string codes;
-        for (const std::string& code : ListTexts(Find<QListWidget>(*form, "LBCode")))
-            codes += (codes.empty() ? "" : ",") + code;
-        return {"lamp " + std::to_string(SCR_GetMilImage()) + " " +
-                    Find<QLabel>(*form, "LMILStatusRes")->text().toStdString(),
-                SCR_GetDtcConfirmed(), SCR_GetDtcPending(), "codes: " + codes,
-                Find<QTextEdit>(*form, "REDtcDesc")->toPlainText().toStdString()};
     }
 
     // The lamp of a state that no read has told, in the unit's own colours; the status stays empty.
@@ -408,7 +325,7 @@ struct ManufacturerUnitTab : AppFixture {
 TEST_F(ManufacturerUnitTab, AReadThatGotNoPositiveReplySaysItFailed) {
     const std::string timeout = "Reading failed! Interface timeout!";
     const std::string noResponse = "No response from Electronic Controller";
-    for (const ManufacturerUnit& unit : Units) {
+    for (const TabUnit& unit : Units) {
         const struct {
             const char* name;
             Replies replies;
@@ -428,8 +345,8 @@ TEST_F(ManufacturerUnitTab, AReadThatGotNoPositiveReplySaysItFailed) {
         for (const auto& failure : failures) {
             SCOPED_TRACE(std::string(unit.name) + ", " + failure.name);
             Read(unit, failure.replies);
-            EXPECT_EQ(Joined(adapter.commands), unit.lines);
-            EXPECT_EQ(Tab(), (StringList{UnknownLamp(unit), failure.count, "", "codes: ", failure.reason}));
+            EXPECT_EQ(Joined(adapter.commands), unit.codeLines);
+            EXPECT_EQ(DiagnosticTab(), (StringList{UnknownLamp(unit), failure.count, "", "codes: ", failure.reason}));
             EXPECT_EQ(dialogs.Texts(), StringList{failure.message});
             EXPECT_EQ(DTCT_ReadFailure(), failure.reason);
         }
@@ -438,18 +355,19 @@ TEST_F(ManufacturerUnitTab, AReadThatGotNoPositiveReplySaysItFailed) {
 
 // The unit answered: without codes it is the clean unit of "P0000", with codes it lists them.
 TEST_F(ManufacturerUnitTab, AnAnsweredReadShowsItsCodesOrP0000) {
-    for (const ManufacturerUnit& unit : Units) {
+    for (const TabUnit& unit : Units) {
         SCOPED_TRACE(unit.name);
         Read(unit, unit.none);
-        EXPECT_EQ(Joined(adapter.commands), unit.lines);
-        EXPECT_EQ(Tab(),
+        EXPECT_EQ(Joined(adapter.commands), unit.codeLines);
+        EXPECT_EQ(DiagnosticTab(),
                   (StringList{UnknownLamp(unit), "0 Trouble Code(s)", "", "codes: P0000", NoDescription + Frame}));
         EXPECT_EQ(DTCT_ReadFailure(), "");
 
         Read(unit, unit.some);
         const std::size_t count = UTL_SplitToList(unit.codes, ',').size();
-        EXPECT_EQ(Tab(), (StringList{UnknownLamp(unit), std::to_string(count) + " Trouble Code(s)", "",
-                                     std::string("codes: ") + unit.codes, NoDescription + unit.status + Frame}));
+        EXPECT_EQ(DiagnosticTab(),
+                  (StringList{UnknownLamp(unit), std::to_string(count) + " Trouble Code(s)", "",
+                              std::string("codes: ") + unit.codes, NoDescription + unit.status + Frame}));
         EXPECT_THAT(dialogs.messages, IsEmpty());
         EXPECT_EQ(DTCT_ReadFailure(), "");
     }

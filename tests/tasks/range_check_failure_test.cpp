@@ -76,25 +76,6 @@ struct FailingRequests : AppFixture {
             });
     }
 
-    // Until nothing has been asked for a while.
-    void RunUntilQuiet() {
-        std::size_t asked = adapter.commands.size();
-        int quiet = 0;
-        ASSERT_TRUE(RunUntil([&] {
-            quiet = adapter.commands.size() == asked ? quiet + 1 : 0;
-            asked = adapter.commands.size();
-            return quiet > 300;
-        }));
-    }
-
-    StringList Vehicle() const {
-        StringList requests;
-        for (const std::string& command : adapter.commands)
-            if (!command.starts_with("AT"))
-                requests.push_back(command);
-        return requests;
-    }
-
     // The boxes of the reads, without the adapter's own for its error words, which the link shows.
     StringList ReadBoxes() const {
         StringList texts = dialogs.Texts();
@@ -168,8 +149,8 @@ TEST_F(FailingRequests, ARangeCheckNeverPassesAValueItCouldNotRead) {
         dialogs.messages.clear();
         report.reset();
         Click("BBCheckRange");
-        RunUntilQuiet();
-        EXPECT_EQ(Vehicle(), test.requests);
+        RunUntilQuiet(adapter, 300);
+        EXPECT_EQ(VehicleRequests(adapter), test.requests);
         EXPECT_EQ(report, test.shown);
         EXPECT_EQ(ReadBoxes(), test.boxes);
         EXPECT_FALSE(ReadingWindowShown());

@@ -7,6 +7,7 @@
 #include "core/translation.h"
 #include "link/obd_link.h"
 #include "support/app_fixture.h"
+#include "support/tree_rows.h"
 #include "vehicle/dtc_list.h"
 #include "vehicle/ecu_registry.h"
 #include "vehicle/parameters.h"
@@ -19,21 +20,6 @@ using enum ParamClass;
 
 constexpr std::uint16_t Engine = 0x7E8;
 const std::string Timeout = "Reading failed! Interface timeout!";
-
-StringList Row(const QTreeWidget* list, int row) {
-    StringList cells;
-    const QTreeWidgetItem* item = list->topLevelItem(row);
-    for (int column = 0; item && column < list->columnCount(); ++column)
-        cells.push_back(item->text(column).toStdString());
-    return cells;
-}
-
-std::vector<StringList> Rows(const QTreeWidget* list) {
-    std::vector<StringList> rows;
-    for (int row = 0; row < list->topLevelItemCount(); ++row)
-        rows.push_back(Row(list, row));
-    return rows;
-}
 
 // The same reply, from the transmission unit instead of the engine.
 std::string FromAnotherUnit(std::string reply) {

@@ -4,6 +4,7 @@
 #include "core/translation.h"
 #include "link/obd_link.h"
 #include "support/app_fixture.h"
+#include "support/tree_rows.h"
 #include "tasks/vehicle_info_task.h"
 #include "ui/FRM_VINViewDetails.h"
 #include "vehicle/dtc_list.h"
@@ -19,25 +20,10 @@ namespace {
 
 using enum ParamClass;
 
-StringList Row(const QTreeWidget* list, int row) {
-    StringList cells;
-    const QTreeWidgetItem* item = list->topLevelItem(row);
-    for (int column = 0; item && column < list->columnCount(); ++column)
-        cells.push_back(item->text(column).toStdString());
-    return cells;
-}
-
 // Empty for a cell that does not exist.
 std::string Cell(const QTreeWidget* list, int row, int column) {
     const QTreeWidgetItem* item = list->topLevelItem(row);
     return item ? item->text(column).toStdString() : std::string();
-}
-
-std::vector<StringList> Rows(const QTreeWidget* list) {
-    std::vector<StringList> rows;
-    for (int row = 0; row < list->topLevelItemCount(); ++row)
-        rows.push_back(Row(list, row));
-    return rows;
 }
 
 struct InfoFixture : AppFixture {

@@ -61,11 +61,7 @@ struct AdapterLoss : AppFixture {
                 static_cast<TFSelectMake&>(dialog).LBMake->setCurrentRow(makeRow);
             Find<QPushButton>(dialog, "BNext")->click();
         };
-        Click("BConnect");
-        ASSERT_TRUE(RunUntil([&] { return form->BBDisconnect->isEnabled(); }, 200'000));
-        ASSERT_EQ(ConnectionLog().back(), "- Interface connected and initialized, ready to use");
-        RunTicks(10);
-        dialogs.messages.clear();
+        ConnectAndSettle();
     }
 
     // Pulls the adapter out when it has received the trigger that many times, then gives the program two seconds.

@@ -41,14 +41,6 @@ struct SilentAdapter : AppFixture {
         Attach(adapter);
     }
 
-    void Connect() {
-        Click("BConnect");
-        ASSERT_TRUE(RunUntil([&] { return form->BBDisconnect->isEnabled(); }, 200'000));
-        ASSERT_EQ(ConnectionLog().back(), "- Interface connected and initialized, ready to use");
-        RunTicks(10);
-        dialogs.messages.clear();
-    }
-
     void SilenceAt(const std::string& command, int times) {
         trigger = command;
         triggerAt = times;
@@ -84,7 +76,7 @@ struct SilentAdapter : AppFixture {
         adapter.silent = false;
         trigger.clear();
         adapter.commands.clear();
-        ASSERT_NO_FATAL_FAILURE(Connect());
+        ASSERT_NO_FATAL_FAILURE(ConnectAndSettle());
         EXPECT_THAT(adapter.commands, Contains("ATZ"));
     }
 
@@ -108,7 +100,7 @@ struct SilentAdapter : AppFixture {
 };
 
 TEST_F(SilentAdapter, DuringLiveValues) {
-    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSettle());
     form->PageControl1->setCurrentIndex(TAB_Sensors);
     RunTicks(5);
     SilenceAt("010C", 2); // in the second cycle
@@ -119,7 +111,7 @@ TEST_F(SilentAdapter, DuringLiveValues) {
 }
 
 TEST_F(SilentAdapter, DuringAChartRun) {
-    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSettle());
     EVQ_Post(EV_OpenChart);
     FChart->show();
     RunTicks(3);
@@ -134,7 +126,7 @@ TEST_F(SilentAdapter, DuringAChartRun) {
 }
 
 TEST_F(SilentAdapter, DuringATroubleCodeRead) {
-    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSettle());
     form->PageControl1->setCurrentIndex(TAB_Diagnostic);
     RunTicks(2);
     SilenceAt("07", 1);
@@ -146,7 +138,7 @@ TEST_F(SilentAdapter, DuringATroubleCodeRead) {
 
 // A car that answers nothing, through an adapter that says so.
 TEST_F(SilentAdapter, AnAdapterAnsweringNoDataIsNoSilentOne) {
-    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSettle());
     form->PageControl1->setCurrentIndex(TAB_Sensors);
     RunTicks(5);
     adapter.replies.erase("010C");
@@ -163,7 +155,7 @@ TEST_F(SilentAdapter, AnAdapterAnsweringNoDataIsNoSilentOne) {
 }
 
 TEST_F(SilentAdapter, AQuietBusUnderTheCanMonitorIsNoSilentAdapter) {
-    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSettle());
     script = [](const std::string& command) -> std::optional<std::string> {
         return command == "ATMA" ? std::optional<std::string>("") : std::nullopt;
     };
@@ -193,7 +185,7 @@ TEST_F(SilentAdapter, AProceduresLongQuietWaitIsNoSilence) {
                        {"ATDPN", "3"},
                        {"0100", "48 6B 10 41 00 80 00 00 00 C4"}};
     ChooseMakeWhenAsked("Chrysler");
-    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndSettle());
     form->PageControl1->setCurrentIndex(TAB_Diagnostic);
     RunTicks(2);
     arrivals.clear();
