@@ -25,6 +25,7 @@ app       7
 # One line each: the including file and the header it reaches, both from src/, then why.
 allowed='
 platform/ini_file.cpp           core/text_utils.h          the INI file compares and trims with the text helpers
+platform/usb_devices.cpp        core/hex_utils.h           a USB id is read with the hex helpers
 link/connection.cpp             ui/display.h               the connection shows its progress, log and buttons
 link/connection.cpp             ui/FRM_SelectMake.h        the connection asks for the make
 link/connection.cpp             ui/FRM_SelectECU.h         the connection asks which unit to talk to

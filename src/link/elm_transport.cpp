@@ -495,10 +495,8 @@ bool ReadWaitingBytes() {
         state = TransportState::Receiving;
     for (; count > 0 && state != TransportState::Closed; --count) {
         const std::uint8_t byte = LINK_ReadByte();
-        // Spaces carry nothing; zero bytes and non-ASCII ones are line noise. Some adapters end their lines with a
-        // line feed alone; after a carriage return it is part of that line end.
-        const bool lineEnd = byte == '\r' || byte == '>' || (byte == '\n' && session.lastByte != '\r');
-        session.lastByte = byte;
+        // Spaces carry nothing; zero bytes and non-ASCII ones are line noise.
+        const bool lineEnd = LINK_EndsLine(byte, std::exchange(session.lastByte, byte));
         if (byte > ' ' && byte <= '~' && session.line.size() < MaxLineLength)
             session.line += static_cast<char>(byte);
         if (lineEnd)

@@ -10,6 +10,7 @@
 #include "ui/display.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -79,8 +80,7 @@ void Trace(std::string_view line, bool received) {
 
 // Line by line, as the transport reads them: a line feed alone ends one too.
 void LINK_TraceRx(std::uint8_t byte) {
-    const bool lineEnd = byte == '\r' || byte == '>' || (byte == '\n' && link.lastByte != '\r');
-    link.lastByte = byte;
+    const bool lineEnd = LINK_EndsLine(byte, std::exchange(link.lastByte, byte));
     if (byte != 0 && link.traceLine.size() < MaxTraceLine)
         link.traceLine += static_cast<char>(byte);
     if (lineEnd) {

@@ -35,6 +35,11 @@ void LINK_WriteLine(std::string_view line);
 std::uint32_t LINK_LinesWritten();
 std::uint16_t LINK_BytesAvailable();
 std::uint8_t LINK_ReadByte();
+// Whether `byte` ends an adapter's line: a carriage return, the prompt, or a line feed alone (some adapters end their
+// lines so); after a carriage return a line feed is part of that line end.
+inline bool LINK_EndsLine(std::uint8_t byte, std::uint8_t previous) {
+    return byte == '\r' || byte == '>' || (byte == '\n' && previous != '\r');
+}
 
 // For the status bar.
 std::string LINK_StatusText();

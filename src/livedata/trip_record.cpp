@@ -51,12 +51,14 @@ void ReportFailure() {
         DLG_ShowWriteError(recordPath);
 }
 
-// The previous trip's file stays until this is done.
-void WriteFirst(const std::string& text) {
-    if (recordPath.empty())
-        return;
-    if (!record.OpenReplacing(recordPath, text))
+// The first text of a trip replaces the previous trip's file, which stays until then; the others are added to it.
+void Append(const std::string& text) {
+    if (record.IsOpen()) {
+        if (!record.Write(text))
+            ReportFailure();
+    } else if (!recordPath.empty() && !record.OpenReplacing(recordPath, text)) {
         ReportFailure();
+    }
 }
 
 } // namespace
@@ -107,10 +109,7 @@ void CONS_WriteCycle(bool fourteenColumns, const TripCycleLine& line) {
     if (CONS_Trip().TripSampleCount == 1)
         text = fourteenColumns ? CONS_RecordTitle14() : CONS_RecordTitle13();
     text += fourteenColumns ? CONS_RecordLine14(line) : CONS_RecordLine13(line);
-    if (!record.IsOpen())
-        WriteFirst(text);
-    else if (!record.Write(text))
-        ReportFailure();
+    Append(text);
 }
 
 // The figures' titles are the current language's, as the file's name is (French: "Nombre de mesure;12").
@@ -180,8 +179,5 @@ void CONS_WriteSummary() {
     text += Figure(TR_GetText(418), F("0", trip.TripIdleFuel));
     // "Time with the engine off (s)"
     text += Figure(TR_GetText(390), F("0", trip.TripEngineOffTime));
-    if (!record.IsOpen())
-        WriteFirst(text);
-    else if (!record.Write(text))
-        ReportFailure();
+    Append(text);
 }

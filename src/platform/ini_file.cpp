@@ -27,6 +27,16 @@ QString OneLine(std::string_view text) {
 constexpr std::size_t CachedFiles = 4;
 std::vector<std::pair<std::string, std::shared_ptr<void>>> cache;
 
+// The newest first: what the path held before is forgotten, and the oldest file drops out.
+void Remember(const std::string& path, std::shared_ptr<void> content) {
+    std::erase_if(cache, [&](const auto& entry) { return entry.first == path; });
+    if (!content)
+        return;
+    cache.insert(cache.begin(), {path, std::move(content)});
+    if (cache.size() > CachedFiles)
+        cache.pop_back();
+}
+
 QString Fold(const QString& name) {
     return name.toCaseFolded();
 }
@@ -169,13 +179,8 @@ void IniFile::ForEachLine(const Content& content, const std::function<void(const
 // False when the file is there but unreadable: writing then would replace content that we never saw.
 bool IniFile::Load() {
     content = Read(path);
-    std::erase_if(cache, [&](const auto& entry) { return entry.first == path; });
-    if (!content->readable)
-        return false;
-    cache.insert(cache.begin(), {path, content});
-    if (cache.size() > CachedFiles)
-        cache.pop_back();
-    return true;
+    Remember(path, content->readable ? content : nullptr);
+    return content->readable;
 }
 
 // Before a change: what other objects share stays as it was.
@@ -322,10 +327,7 @@ bool IniFile::Update(const std::function<void(IniFile&)>& writes) {
         content->stamp = PLT_FileStamp(path);
         content->stamp.settled = true;
         content->writes = PLT_WriteCount(path);
-        std::erase_if(cache, [&](const auto& entry) { return entry.first == path; });
-        cache.insert(cache.begin(), {path, content});
-        if (cache.size() > CachedFiles)
-            cache.pop_back();
+        Remember(path, content);
         return true;
     }
     Load();

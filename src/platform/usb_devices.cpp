@@ -1,5 +1,7 @@
 #include "platform/usb_devices.h"
 
+#include "core/hex_utils.h"
+
 #include <libudev.h>
 #include <memory>
 
@@ -16,19 +18,8 @@ std::string Text(const char* text) {
     return text ? text : "";
 }
 
-// udev gives an id as four hexadecimal digits, "0403"; a missing or foreign character counts as 0.
 std::uint16_t IdOf(udev_device* usb, const char* attribute) {
-    const std::string digits = Text(udev_device_get_sysattr_value(usb, attribute));
-    std::uint16_t id = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const char c = i < digits.size() ? digits[i] : '0';
-        const int value = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : 0;
-        id = static_cast<std::uint16_t>(id * 16 + value);
-    }
-    return id;
+    return static_cast<std::uint16_t>(HEX_ToU32(Text(udev_device_get_sysattr_value(usb, attribute)), 4));
 }
 
 } // namespace

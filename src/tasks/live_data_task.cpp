@@ -158,13 +158,9 @@ bool RefusesRequest(const EcuResponse& response) {
            HEX_ToByte(response.data, 0) == PARAM_RequestService(CurrentData, task.item);
 }
 
-std::string RefusalText(const EcuResponse& response) {
-    return TR_GetText(NRC_TextId(HEX_ToByte(response.data, 2)));
-}
-
 // What stands in place of the values of a request that gave none: the refusal's reason, else "No response".
 std::string UnreadText(const EcuResponse* response) {
-    return response && RefusesRequest(*response) ? RefusalText(*response) : TR_GetText(9);
+    return response && RefusesRequest(*response) ? READ_RefusalText(*response) : TR_GetText(9);
 }
 
 SM_Result LIVE_ShowNotConnected() {
@@ -313,7 +309,7 @@ std::string RangeLine(std::uint32_t index, const std::string& value) {
 SM_Result SkipUnread(const EcuResponse* response) {
     const bool refused = response && RefusesRequest(*response);
     if (refused && task.refusal.empty())
-        task.refusal = RefusalText(*response);
+        task.refusal = READ_RefusalText(*response);
     task.onlyRefused = task.onlyRefused && refused;
     const std::string text = UnreadText(response);
     for (auto [index, end] = ValuesOf(task.item); index < end; ++index)

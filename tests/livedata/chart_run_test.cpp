@@ -741,6 +741,11 @@ TEST_F(CanChart, APausedSignalRunStopsAsARunningOneDoes) {
     CHT_AddSample(0, 12.5f, 1.25f, 2);
     RunTicks(1);
     EXPECT_EQ(WayText(1), "1.25 bar");
+    // A sample for no way of the chart is neither recorded nor counted: the result's count is the record's.
+    const std::uint32_t counted = CHT_MeasureCount();
+    CHT_AddSample(6, 12.6f, 7.0f, 2);
+    RunTicks(1);
+    EXPECT_EQ(CHT_MeasureCount(), counted);
     FChart->BChartStart->click();
     RunTicks(2);
     EXPECT_EQ(CHT_State(), 13);
