@@ -84,7 +84,7 @@ std::string SetupFailureText(std::uint8_t state) {
     case S7SendMask:
         return TR_GetText(632); // "Warning! Failed to configure CAN bus receipt mask!"
     default:
-        return "Warning! Failed to select the CAN bus protocol!";
+        return TR_GetText(1740); // "Warning! Failed to select the CAN bus protocol!"
     }
 }
 

@@ -60,9 +60,10 @@ void DLG_ShowOverflow(const std::string& text) {
 }
 
 void DLG_ShowWriteError(const std::string& path) {
-    DLG_MessageBoxW("This file could not be saved:\r\n" + path +
-                        "\r\nCheck that the file and its folder may be written to and that the disk is not full.",
-                    TR_GetText(178), BoxKind::Error);
+    // "This file could not be saved:", the path, "Check that the file and its folder may be written to and that the
+    // disk is not full."
+    DLG_MessageBoxW(TR_GetMessageText(1738) + "\r\n" + path + "\r\n" + TR_GetMessageText(1739), TR_GetText(178),
+                    BoxKind::Error); // "Error message"
 }
 
 bool DLG_ConfirmOverwrite(const std::string& path) {

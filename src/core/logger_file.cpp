@@ -9,6 +9,9 @@ bool CLoggerFile::Open(const std::string& path, bool withTimeStamps, bool append
     Close();
     timeStamps = withTimeStamps;
     UTL_StopwatchInit(clock);
+    openPath = path;
+    if (PLT_FileFault(FileStep::Open, path))
+        return false;
     file.open(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
     return IsOpen();
 }
@@ -42,7 +45,7 @@ void CLoggerFile::WriteTimed(std::string_view text) {
 }
 
 bool CLoggerFile::Write(std::string_view text) {
-    if (!IsOpen())
+    if (!IsOpen() || PLT_FileFault(FileStep::Write, openPath))
         return false;
     file.clear(); // a disk that was full may have room again
     file << text << std::flush;

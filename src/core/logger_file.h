@@ -21,11 +21,12 @@ public:
 
     // With time stamps on, the text follows the seconds since the timer's start and a blank: "12.345 text".
     void WriteTimed(std::string_view text);
-    // False when the system refused the text.
+    // False when the system refused the text (or a test made the file layer fail, see PLT_SetFileFault).
     bool Write(std::string_view text);
 
 private:
     std::ofstream file;
+    std::string openPath;
     bool timeStamps = false;
     Stopwatch clock;
 };

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::int32_t LastText = 1736;
+constexpr auto LastText = static_cast<std::int32_t>(LANG_ListedTexts) - 1;
 constexpr std::int32_t CodeText = 0;
 constexpr std::int32_t NameText = 1;
 

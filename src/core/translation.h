@@ -26,7 +26,7 @@ std::vector<LanguageChoice> TR_GetLanguages();
 // check every table. An unknown code selects French, as TR_SetLanguage does.
 void TR_ForceLanguageTable(const std::string& code);
 
-// Empty for a number outside 0 to 1736.
+// Empty for a number outside 0 to 1741.
 std::string TR_GetText(std::int32_t id);
 // For the text of a message box: one that the current language leaves empty comes from English, so that no box is
 // ever blank. Elsewhere an empty text stays empty (some captions are meant to be blank).

@@ -1743,6 +1743,10 @@ constexpr UiTextTable LANG_TextsDA = LANG_MakeTexts({
     {1735, "Volkswagen"},
     {1736, "Volvo"},
     {1737, ""},
+    {1738, "Denne fil kunne ikke gemmes:"},
+    {1739, "Kontrollér, at der kan skrives til filen og dens mappe, og at disken ikke er fuld."},
+    {1740, "Advarsel! CAN-busprotokollen kunne ikke vælges!"},
+    {1741, "Quenvar kører allerede med indstillingsmappen XXX."},
 });
 
 constexpr StoredTextTable LANG_StoredDA = LANG_MakeStored({

@@ -1743,6 +1743,10 @@ constexpr UiTextTable LANG_TextsDE = LANG_MakeTexts({
     {1735, "Volkswagen"},
     {1736, "Volvo"},
     {1737, ""},
+    {1738, "Diese Datei konnte nicht gespeichert werden:"},
+    {1739, "Prüfen Sie, ob die Datei und ihr Ordner beschrieben werden dürfen und ob der Datenträger nicht voll ist."},
+    {1740, "Achtung! Das CAN-Bus-Protokoll konnte nicht ausgewählt werden!"},
+    {1741, "Quenvar läuft bereits mit dem Einstellungsordner XXX."},
 });
 
 constexpr StoredTextTable LANG_StoredDE = LANG_MakeStored({

@@ -1743,6 +1743,10 @@ constexpr UiTextTable LANG_TextsEN = LANG_MakeTexts({
     {1735, "Volkswagen"},
     {1736, "Volvo"},
     {1737, ""},
+    {1738, "This file could not be saved:"},
+    {1739, "Check that the file and its folder may be written to and that the disk is not full."},
+    {1740, "Warning! Failed to select the CAN bus protocol!"},
+    {1741, "Quenvar is already running with the settings folder XXX."},
 });
 
 constexpr StoredTextTable LANG_StoredEN = LANG_MakeStored({

@@ -1743,6 +1743,10 @@ constexpr UiTextTable LANG_TextsES = LANG_MakeTexts({
     {1735, "Volkswagen"},
     {1736, "Volvo"},
     {1737, ""},
+    {1738, "No se ha podido guardar este archivo:"},
+    {1739, "Compruebe que se puede escribir en el archivo y en su carpeta y que el disco no está lleno."},
+    {1740, "¡Atención! ¡No se ha podido seleccionar el protocolo del bus CAN!"},
+    {1741, "Quenvar ya se está ejecutando con la carpeta de configuración XXX."},
 });
 
 constexpr StoredTextTable LANG_StoredES = LANG_MakeStored({

@@ -1743,6 +1743,10 @@ constexpr UiTextTable LANG_TextsFI = LANG_MakeTexts({
     {1735, "Volkswagen"},
     {1736, "Volvo"},
     {1737, ""},
+    {1738, "Tätä tiedostoa ei voitu tallentaa:"},
+    {1739, "Tarkista, että tiedostoon ja sen kansioon voi kirjoittaa ja ettei levy ole täynnä."},
+    {1740, "Varoitus! CAN-väylän protokollan valinta epäonnistui!"},
+    {1741, "Quenvar on jo käynnissä asetuskansiolla XXX."},
 });
 
 constexpr StoredTextTable LANG_StoredFI = LANG_MakeStored({

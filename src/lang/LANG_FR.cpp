@@ -1743,6 +1743,10 @@ constexpr UiTextTable LANG_TextsFR = LANG_MakeTexts({
     {1735, "Volkswagen"},
     {1736, "Volvo"},
     {1737, ""},
+    {1738, "Ce fichier n'a pas pu être enregistré :"},
+    {1739, "Vérifiez que le fichier et son dossier sont accessibles en écriture et que le disque n'est pas plein."},
+    {1740, "Attention ! Échec de la sélection du protocole du bus CAN !"},
+    {1741, "Quenvar est déjà en cours d'exécution avec le dossier de paramètres XXX."},
 });
 
 constexpr StoredTextTable LANG_StoredFR = LANG_MakeStored({

@@ -1743,6 +1743,10 @@ constexpr UiTextTable LANG_TextsIT = LANG_MakeTexts({
     {1735, "Volkswagen"},
     {1736, "Volvo"},
     {1737, ""},
+    {1738, "Impossibile salvare questo file:"},
+    {1739, "Verificare che il file e la sua cartella siano scrivibili e che il disco non sia pieno."},
+    {1740, "Attenzione! Impossibile selezionare il protocollo del bus CAN!"},
+    {1741, "Quenvar è già in esecuzione con la cartella delle impostazioni XXX."},
 });
 
 constexpr StoredTextTable LANG_StoredIT = LANG_MakeStored({

@@ -1743,6 +1743,10 @@ constexpr UiTextTable LANG_TextsNL = LANG_MakeTexts({
     {1735, "Volkswagen"},
     {1736, "Volvo"},
     {1737, ""},
+    {1738, "Dit bestand kon niet worden opgeslagen:"},
+    {1739, "Controleer of er naar het bestand en de map ervan geschreven mag worden en of de schijf niet vol is."},
+    {1740, "Let op! Selecteren van het CAN-busprotocol mislukt!"},
+    {1741, "Quenvar draait al met de instellingenmap XXX."},
 });
 
 constexpr StoredTextTable LANG_StoredNL = LANG_MakeStored({

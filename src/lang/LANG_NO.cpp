@@ -1743,6 +1743,10 @@ constexpr UiTextTable LANG_TextsNO = LANG_MakeTexts({
     {1735, "Volkswagen"},
     {1736, "Volvo"},
     {1737, ""},
+    {1738, "Denne filen kunne ikke lagres:"},
+    {1739, "Kontroller at det kan skrives til filen og mappen den ligger i, og at disken ikke er full."},
+    {1740, "Advarsel! Kunne ikke velge CAN-bussprotokollen!"},
+    {1741, "Quenvar kjører allerede med innstillingsmappen XXX."},
 });
 
 constexpr StoredTextTable LANG_StoredNO = LANG_MakeStored({

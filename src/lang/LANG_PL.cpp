@@ -1743,6 +1743,10 @@ constexpr UiTextTable LANG_TextsPL = LANG_MakeTexts({
     {1735, "Volkswagen"},
     {1736, "Volvo"},
     {1737, ""},
+    {1738, "Nie udało się zapisać tego pliku:"},
+    {1739, "Sprawdź, czy plik i jego folder są dostępne do zapisu oraz czy dysk nie jest pełny."},
+    {1740, "Uwaga! Nie udało się wybrać protokołu magistrali CAN!"},
+    {1741, "Quenvar jest już uruchomiony z folderem ustawień XXX."},
 });
 
 constexpr StoredTextTable LANG_StoredPL = LANG_MakeStored({

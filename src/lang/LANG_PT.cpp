@@ -1743,6 +1743,10 @@ constexpr UiTextTable LANG_TextsPT = LANG_MakeTexts({
     {1735, "Volkswagen"},
     {1736, "Volvo"},
     {1737, ""},
+    {1738, "Não foi possível salvar este arquivo:"},
+    {1739, "Verifique se o arquivo e a pasta dele podem ser gravados e se o disco não está cheio."},
+    {1740, "Atenção! Falha ao selecionar o protocolo do barramento CAN!"},
+    {1741, "O Quenvar já está em execução com a pasta de configurações XXX."},
 });
 
 constexpr StoredTextTable LANG_StoredPT = LANG_MakeStored({

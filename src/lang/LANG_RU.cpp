@@ -1743,6 +1743,10 @@ constexpr UiTextTable LANG_TextsRU = LANG_MakeTexts({
     {1735, "Volkswagen"},
     {1736, "Volvo"},
     {1737, ""},
+    {1738, "Не удалось сохранить этот файл:"},
+    {1739, "Проверьте, что файл и его папка доступны для записи и что диск не заполнен."},
+    {1740, "Внимание! Не удалось выбрать протокол шины CAN!"},
+    {1741, "Quenvar уже запущен с папкой настроек XXX."},
 });
 
 constexpr StoredTextTable LANG_StoredRU = LANG_MakeStored({

@@ -1743,6 +1743,10 @@ constexpr UiTextTable LANG_TextsSV = LANG_MakeTexts({
     {1735, "Volkswagen"},
     {1736, "Volvo"},
     {1737, ""},
+    {1738, "Den här filen kunde inte sparas:"},
+    {1739, "Kontrollera att det går att skriva till filen och dess mapp och att disken inte är full."},
+    {1740, "Varning! Det gick inte att välja CAN-bussprotokollet!"},
+    {1741, "Quenvar körs redan med inställningsmappen XXX."},
 });
 
 constexpr StoredTextTable LANG_StoredSV = LANG_MakeStored({

@@ -7,8 +7,10 @@
 //         {0, "en"},
 //         {1, "English"},
 //         ...
-//         {1737, ""},
+//         {1741, "Quenvar is already running with the settings folder XXX."},
 //     });
+//
+// A text added later takes the next number at the end, in every table (text 1737 stays empty).
 //
 // Inside a text, "XXX", "YYY" and "ZZZ" stand for values (in a few texts for a line break) and "<QUOTE>" for a
 // double quote. Blanks at either end belong to the text.
@@ -20,7 +22,7 @@
 #include <stdexcept>
 
 inline constexpr std::size_t LANG_TextSlots = 1771;
-inline constexpr std::size_t LANG_ListedTexts = 1738; // the slots above are empty in every language
+inline constexpr std::size_t LANG_ListedTexts = 1742; // the slots above are empty in every language
 inline constexpr std::size_t LANG_StoredSlots = 85;
 inline constexpr std::size_t LANG_StoredEntrySize = 160; // terminating zero included
 
@@ -45,7 +47,7 @@ constexpr std::uint8_t LANG_Substitute(std::uint8_t plain) {
 
 template <std::size_t N>
 consteval UiTextTable LANG_MakeTexts(const NumberedText (&rows)[N]) {
-    static_assert(N == LANG_ListedTexts, "a language lists the texts 0 to 1737");
+    static_assert(N == LANG_ListedTexts, "a language lists the texts 0 to 1741");
     UiTextTable table{};
     table.fill("");
     for (std::size_t i = 0; i < N; ++i) {

@@ -107,6 +107,8 @@ void TFChartInfo::showEvent(QShowEvent* event) {
 void TFChartInfo::FormShow() {
     BBSaveRecord->setText(Text(534)); // "Save as"
     BBSaveRecord->setIcon(RES_LoadGlyph("RC_SAVE_ICON"));
+    // What this run did not record is not counted, and a file left by an earlier run is not offered as this one's.
+    BBSaveRecord->setEnabled(CHT_RecordFileMade());
     setWindowTitle(Text(605)); // "End of recording"
     BBClose->setText(Text(37));
     LChartStats->setText(Text(421)); // "Stats"
@@ -123,7 +125,7 @@ void TFChartInfo::FormShow() {
     SetCell(SGStatsChart, 0, 0, TR_GetText(606)); // "Duration"
     SetCell(SGStatsChart, 1, 0,
             UTL_FormatFloat("0.00", CHT_ElapsedSeconds()) + " " + TR_GetText(709) + "  (" +
-                std::to_string(CHT_MeasureCount()) + " " + TR_GetText(607) + ")"); // "sec", "measure(s)"
+                std::to_string(CHT_RecordedCount()) + " " + TR_GetText(607) + ")"); // "sec", "measure(s)"
     for (std::uint8_t way = 0; way < 4; ++way) {
         const int row = way + 1;
         SetCell(SGStatsChart, 0, row, TR_GetText(546 + way)); // "Bank 1" ...

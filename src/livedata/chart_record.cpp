@@ -1,5 +1,6 @@
 #include "livedata/chart_record.h"
 
+#include "core/dialogs.h"
 #include "core/environment.h"
 #include "core/logger_file.h"
 #include "core/text_utils.h"
@@ -7,11 +8,33 @@
 #include "livedata/chart_task.h"
 #include "vehicle/parameters.h"
 
+#include <utility>
+
 namespace {
 
 constexpr char LineEnd = '\r';
 
 CLoggerFile record;
+std::string recordPath;
+bool recordMade = false;
+bool failureShown = false;
+
+// Once a run, with the message of every other save. A record that failed is closed: what is on the disk stays a whole
+// beginning of the run, the run goes on unrecorded, and no later line lands after a gap.
+void RecordFailed() {
+    record.Close();
+    if (!std::exchange(failureShown, true))
+        DLG_ShowWriteError(recordPath);
+}
+
+bool Put(const std::string& line) {
+    if (!record.IsOpen())
+        return false;
+    if (record.Write(line))
+        return true;
+    RecordFailed();
+    return false;
+}
 
 std::string HeaderLine(std::int32_t first, std::span<const std::int32_t> slots,
                        std::string (*field)(std::uint32_t index)) {
@@ -31,32 +54,35 @@ std::string CHT_RecordFilePath() {
 
 void CHT_BeginRecordFile() {
     // A file that cannot be made leaves the writes of the run without effect; the run goes on.
-    record.Open(CHT_RecordFilePath(), false, false);
+    recordPath = CHT_RecordFilePath();
+    failureShown = false;
+    recordMade = record.Open(recordPath, false, false);
+    if (!recordMade)
+        RecordFailed();
 }
 
 void CHT_WriteRecordHeader(std::span<const std::int32_t> slots) {
     using enum ParamClass;
-    record.Write(HeaderLine(462, slots, [](std::uint32_t index) { // "Time"
+    Put(HeaderLine(462, slots, [](std::uint32_t index) { // "Time"
         return TR_GetText(PARAM_TextId(CurrentData, index));
     }));
-    record.Write(HeaderLine(462, slots, [](std::uint32_t index) { return PARAM_Key(CurrentData, index); }));
-    record.Write(HeaderLine(709, slots, [](std::uint32_t index) { // "sec"
+    Put(HeaderLine(462, slots, [](std::uint32_t index) { return PARAM_Key(CurrentData, index); }));
+    Put(HeaderLine(709, slots, [](std::uint32_t index) { // "sec"
         return TR_GetText(PARAM_UnitTextId(CurrentData, index));
     }));
 }
 
-void CHT_WriteRecordLine(float t, std::span<const std::int32_t> slots, std::span<const ParamValue> values) {
+bool CHT_WriteRecordLine(float t, std::span<const std::int32_t> slots, std::span<const ParamValue> values) {
     std::string line = UTL_FormatFloat("0.000", t);
     for (std::size_t i = 0; i < slots.size() && i < values.size(); ++i) {
         if (slots[i] != CHT_NoSlot)
             line += ';' + UTL_FloatToStr(values[i].value, values[i].decimals);
     }
-    record.Write(line + LineEnd);
+    return Put(line + LineEnd);
 }
 
 void CHT_WriteMark(std::uint32_t mark) {
-    if (record.IsOpen())
-        record.Write("<m> " + TR_GetText(543) + std::to_string(mark) + LineEnd); // "Mark"
+    Put("<m> " + TR_GetText(543) + std::to_string(mark) + LineEnd); // "Mark"
 }
 
 void CHT_CloseRecordFile() {
@@ -65,4 +91,8 @@ void CHT_CloseRecordFile() {
 
 bool CHT_RecordFileIsOpen() {
     return record.IsOpen();
+}
+
+bool CHT_RecordFileMade() {
+    return recordMade;
 }

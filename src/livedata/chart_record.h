@@ -18,9 +18,15 @@
 #include "vehicle/conversion.h"
 
 std::string CHT_RecordFilePath();
+// A record that cannot be made, or a line that cannot be written, is told once a run with the message of every failed
+// save; the record is then closed and the run goes on without it.
 void CHT_BeginRecordFile();
 void CHT_WriteRecordHeader(std::span<const std::int32_t> slots);
-void CHT_WriteRecordLine(float t, std::span<const std::int32_t> slots, std::span<const ParamValue> values);
+// True when the line is in the file.
+bool CHT_WriteRecordLine(float t, std::span<const std::int32_t> slots, std::span<const ParamValue> values);
 void CHT_WriteMark(std::uint32_t mark);
 void CHT_CloseRecordFile();
 bool CHT_RecordFileIsOpen();
+// The last run made its record (the file may have stopped short since): without it, the file on the disk is that of
+// an earlier run.
+bool CHT_RecordFileMade();

@@ -81,6 +81,7 @@ struct Task {
     double runStart = 0;
     double previousSample = 0;
     std::uint32_t sampleCount = 0;
+    std::uint32_t recordedCount = 0; // of those, the samples whose line is in the record file
     std::array<SlotStats, CHT_SlotCount> stats{};
     ChtTrigger startTrigger;
     ChtTrigger stopTrigger;
@@ -187,6 +188,7 @@ void NextSlot() {
 void ResetSlotStats() {
     task.stats = {};
     task.sampleCount = 0;
+    task.recordedCount = 0;
 }
 
 void ResetCycle() {
@@ -272,7 +274,8 @@ void CountSample(const std::vector<std::pair<std::uint8_t, std::string>>& answer
         CHT_PostSample(slot, static_cast<float>(t), task.values[slot].value);
     }
     task.undrawn = true;
-    CHT_WriteRecordLine(static_cast<float>(t), task.slots, task.values);
+    if (CHT_WriteRecordLine(static_cast<float>(t), task.slots, task.values))
+        ++task.recordedCount;
 }
 
 // The actions.
@@ -909,6 +912,10 @@ std::uint32_t CHT_MeasureCount() {
     return task.sampleCount;
 }
 
+std::uint32_t CHT_RecordedCount() {
+    return task.recordedCount;
+}
+
 ChtSlotStats CHT_GetSlotStats(std::uint8_t slot) {
     if (slot >= CHT_SlotCount)
         return {};
@@ -1013,7 +1020,8 @@ void CHT_AddSample(std::uint32_t slot, float frameTime, float value, std::uint8_
     CHT_SetWayText(static_cast<std::uint8_t>(way + 1), UTL_FloatToStr(value, decimals) + ' ' + unit);
     const std::int32_t one[] = {0};
     const ParamValue sample[] = {{value, decimals}};
-    CHT_WriteRecordLine(x, one, sample);
+    if (CHT_WriteRecordLine(x, one, sample))
+        ++task.recordedCount;
     UpdateSlotStats(way, value);
 }
 

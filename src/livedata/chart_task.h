@@ -56,6 +56,8 @@ std::int32_t CHT_RememberedPid(std::uint8_t slot);
 std::int32_t CHT_Slot(std::uint8_t slot);
 float CHT_ElapsedSeconds();
 std::uint32_t CHT_MeasureCount();
+// The measurements whose line reached the record file: all of them unless the file could not be made or written.
+std::uint32_t CHT_RecordedCount();
 ChtSlotStats CHT_GetSlotStats(std::uint8_t slot);
 // The chart window closes: stops the run, and shows the result window modally when a run took place since it was last
 // shown.

@@ -130,7 +130,7 @@ TEST_F(Languages, EveryTableHasTheShapeOfTheEnglishOne) {
             const bool gearLabel = number >= 298 && number <= 305; // "  1 :" in some languages
             const bool filter = number >= 63 && number <= 67;
             const bool untranslatable = number == 693 || number == 855 || number == 858 || number == 860 ||
-                                        number >= 1672; // "-", standards, makes
+                                        (number >= 1672 && number <= 1736); // "-", standards, makes
             EXPECT_TRUE(gearLabel || endBlanks(text) == endBlanks(english)) << text;
             EXPECT_TRUE(!filter || UTL_SplitAtLast(text, "|", 1) == UTL_SplitAtLast(english, "|", 1)) << text;
             EXPECT_TRUE(!untranslatable || text == english) << text;
