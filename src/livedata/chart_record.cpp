@@ -8,6 +8,7 @@
 #include "livedata/chart_task.h"
 #include "vehicle/parameters.h"
 
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -18,11 +19,17 @@ CLoggerFile record;
 std::string recordPath;
 bool recordMade = false;
 bool failureShown = false;
+std::uintmax_t wholeLinesSize = 0; // the bytes of the lines that were written whole
 
-// Once a run, with the message of every other save. A record that failed is closed: what is on the disk stays a whole
-// beginning of the run, the run goes on unrecorded, and no later line lands after a gap.
+// Once a run, with the message of every other save. A record that failed is closed and cut after its last whole line
+// (a full disk takes part of a line): what is on the disk stays a whole beginning of the run, the run goes on
+// unrecorded, and no later line lands after a gap.
 void RecordFailed() {
     record.Close();
+    if (recordMade) {
+        std::error_code ignored; // a file that cannot even be cut keeps its part of a line
+        std::filesystem::resize_file(recordPath, wholeLinesSize, ignored);
+    }
     if (!std::exchange(failureShown, true))
         DLG_ShowWriteError(recordPath);
 }
@@ -30,8 +37,10 @@ void RecordFailed() {
 bool Put(const std::string& line) {
     if (!record.IsOpen())
         return false;
-    if (record.Write(line))
+    if (record.Write(line)) {
+        wholeLinesSize += line.size();
         return true;
+    }
     RecordFailed();
     return false;
 }
@@ -56,6 +65,7 @@ void CHT_BeginRecordFile() {
     // A file that cannot be made leaves the writes of the run without effect; the run goes on.
     recordPath = CHT_RecordFilePath();
     failureShown = false;
+    wholeLinesSize = 0;
     recordMade = record.Open(recordPath, false, false);
     if (!recordMade)
         RecordFailed();

@@ -5,6 +5,9 @@
 #include "platform/files.h"
 #include "support/table_texts.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 const PinnedTexts Pinned{
@@ -104,6 +107,27 @@ TEST_F(TwoOnCan, ARecordThatCannotBeMadeOrWrittenIsToldOnceARunAndNotCounted) {
             EXPECT_EQ(saveOffered, !c.openFails);
         }
     }
+}
+
+// A disk that fills up takes part of a line: the record ends with the last whole line, which the result counts.
+TEST_F(TwoOnCan, AFullDiskLeavesTheRecordEndingWithAWholeLine) {
+    // The header (62 bytes) and three samples of 16 fit; the fourth only in part. Unlike permissions, this also stops
+    // root.
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    const rlimit room{120, unlimited.rlim_max};
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &room);
+    const std::string duration = Run(6);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+
+    const std::string bytes = ReadFile(CHT_RecordFilePath());
+    EXPECT_EQ(bytes.size(), 62u + 3 * 16);
+    EXPECT_TRUE(bytes.ends_with(";800.00;50\r"));
+    EXPECT_EQ(RecordLines().size(), 3u + 3);
+    EXPECT_THAT(duration, testing::EndsWith("  (3 measure(s))"));
+    EXPECT_THAT(dialogs.Texts(),
+                ElementsAre(StartsWith("This file could not be saved:\n" + CHT_RecordFilePath() + "\n")));
 }
 
 // On a healthy disk the result counts every sample, and nothing is said.
