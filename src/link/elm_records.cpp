@@ -10,6 +10,7 @@ namespace {
 constexpr std::size_t MaxDataLength = 255;
 constexpr std::size_t LeadLength = 8;
 constexpr std::uint8_t VehicleInfoReply = 0x49;
+constexpr std::uint8_t VinInfoType = 0x02;
 
 // A line taken apart. Without headers, all of it is the body.
 struct Frame {
@@ -67,16 +68,6 @@ bool IsResponsePending(const Frame& frame, const ReplyFormat& format) {
     const bool can = HasCanFrames(format);
     const std::string_view message = HEX_Slice(frame.body, can ? 2 : 0);
     return (!can || frame.body.starts_with('0')) && message.starts_with("7F") && HEX_Slice(message, 4, 2) == "78";
-}
-
-bool ELM_IsSingleFrameLine(const Frame& frame, const std::vector<Frame>& frames, const ReplyFormat& format) {
-    if (frames.size() == 1)
-        return true;
-    if (HasCanFrames(format))
-        return frame.body.starts_with('0'); // the frame says so itself
-    if (format.singleUnit || !format.headersShown)
-        return false;
-    return std::ranges::count(frames, frame.header, &Frame::header) == 1;
 }
 
 std::string_view DataOf(std::string_view message, std::size_t skipped) {
@@ -175,60 +166,112 @@ void ELM_ParseNextFrame(const Frame& frame, const ReplyFormat& format, EcuRespon
         record.data += data;
 }
 
+// The digits of a K-line or J1850 line's message, from its service byte on.
+std::string_view MessageDigits(const Frame& frame) {
+    return HEX_Slice(frame.body, frame.leadSkip);
+}
+
+// One message of a unit while its lines are gathered.
+struct Message {
+    Frame first;
+    Frame last;
+    std::optional<ReplyRecord> joined{}; // once a second line came: the first line read as the start of several
+    Assembly assembly{};
+    bool open = true;             // may take a further line of its unit
+    bool responsePending = false; // "7F xx 78"
+};
+
+// Off CAN, each line of a message repeats its service byte and the request's echoed bytes, those of vehicle
+// information their type: a line that repeats other bytes answers something else, such as a late reply to an earlier
+// request, and is no part of this message. The VIN's lines, numbered 01 to 05, must also follow one another, so that
+// no VIN is ever made of two answers.
+bool ContinuesMessage(const Message& message, const Frame& frame, const ReplyFormat& format) {
+    if (!message.open || message.first.header != frame.header)
+        return false;
+    const std::string_view earlier = MessageDigits(message.last), later = MessageDigits(frame);
+    const bool info = HEX_ToByte(later) == VehicleInfoReply;
+    const std::size_t repeated = info ? 4 : format.prefixLength;
+    if (earlier.size() < repeated || later.size() < repeated ||
+        earlier.substr(0, repeated) != later.substr(0, repeated))
+        return false;
+    return !info || HEX_ToByte(later, 2) != VinInfoType ||
+           HEX_ToByte(later, 4) == static_cast<std::uint8_t>(HEX_ToByte(earlier, 4) + 1);
+}
+
+// On CAN the frame's type says it: a single frame is a message by itself, a first frame begins one, and a
+// consecutive frame continues the one of its unit that still waits for frames.
+void AddCanFrame(const Frame& frame, const ReplyFormat& format, std::vector<Message>& messages) {
+    const char type = frame.body.empty() ? '\0' : frame.body.front();
+    if (type != '2') {
+        Message& message = messages.emplace_back(Message{.first = frame, .last = frame, .open = type == '1'});
+        if (message.open) {
+            message.joined = ELM_ParseFirstFrame(frame, format, message.assembly);
+            message.open = message.assembly.received < message.assembly.declared;
+        }
+        return;
+    }
+    const auto waiting = std::ranges::find_if(messages.rbegin(), messages.rend(), [&](const Message& message) {
+        return message.open && message.first.header == frame.header;
+    });
+    if (waiting == messages.rend())
+        return; // a consecutive frame without its first frame starts nothing
+    ELM_ParseNextFrame(frame, format, waiting->joined->response, waiting->assembly);
+    waiting->open = !waiting->assembly.broken && waiting->assembly.received < waiting->assembly.declared;
+}
+
+void AddLine(const Frame& frame, const ReplyFormat& format, std::vector<Message>& messages) {
+    // The adapter's own words and a request for patience are messages by themselves.
+    if (!frame.hex || IsResponsePending(frame, format)) {
+        messages.push_back({.first = frame, .last = frame, .open = false, .responsePending = frame.hex});
+        return;
+    }
+    if (HasCanFrames(format)) {
+        AddCanFrame(frame, format, messages);
+        return;
+    }
+    const auto continued = std::ranges::find_if(messages.rbegin(), messages.rend(), [&](const Message& message) {
+        return ContinuesMessage(message, frame, format);
+    });
+    if (continued == messages.rend()) {
+        messages.push_back({.first = frame, .last = frame});
+        return;
+    }
+    if (!continued->joined)
+        continued->joined = ELM_ParseFirstFrame(continued->first, format, continued->assembly);
+    ELM_ParseNextFrame(frame, format, continued->joined->response, continued->assembly);
+    continued->last = frame;
+}
+
 } // namespace
 
 std::vector<ReplyRecord> ELM_ParseReplyRecords(const std::vector<std::string>& replyLines, const ReplyFormat& format) {
     // Some clones write their hexadecimal digits in lower case.
     std::vector<std::string> lines(replyLines.size());
     std::ranges::transform(replyLines, lines.begin(), UTL_UpperCase);
-    std::vector<Frame> frames;
-    for (const std::string& line : lines) {
-        const Frame frame = Split(line, format);
-        // A unit's answer replaces its own request for patience.
-        std::erase_if(frames, [&](const Frame& earlier) {
-            return earlier.header == frame.header && IsResponsePending(earlier, format);
-        });
-        frames.push_back(frame);
-    }
+    std::vector<Message> messages;
+    for (const std::string& line : lines)
+        AddLine(Split(line, format), format, messages);
 
-    const bool can = HasCanFrames(format);
     std::vector<ReplyRecord> records;
-    std::array<Assembly, ELM_MaxRecords> assemblies{};
-    for (const Frame& frame : frames) {
-        const bool single = ELM_IsSingleFrameLine(frame, frames, format);
-        const auto record =
-            std::ranges::find(records, frame.header, [](const ReplyRecord& r) { return r.response.header; });
-        if (record != records.end()) {
-            Assembly& assembly = assemblies[record - records.begin()];
-            if (single || assembly.broken)
-                assembly.growing = false;
-            else
-                ELM_ParseNextFrame(frame, format, record->response, assembly);
-        } else if (records.size() < ELM_MaxRecords && !(can && frame.hex && frame.body.starts_with('2'))) {
-            // A consecutive frame without its first frame starts nothing.
-            Assembly& assembly = assemblies[records.size()] = {};
-            if (!single) {
-                records.push_back(ELM_ParseFirstFrame(frame, format, assembly));
-            } else if (auto parsed = ELM_ParseSingleFrame(frame, format)) {
-                assembly.growing = false;
-                records.push_back(std::move(*parsed));
-            }
+    for (Message& message : messages) {
+        if (message.joined) {
+            // A message with a frame missing is no message: none of it is shown.
+            if (message.assembly.Whole())
+                records.push_back(std::move(*message.joined));
+        } else if (auto single = ELM_ParseSingleFrame(message.first, format)) {
+            single->responsePending = message.responsePending;
+            records.push_back(std::move(*single));
         }
     }
-
-    // A message with a frame missing is no message: none of it is shown.
-    std::vector<ReplyRecord> whole;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (assemblies[i].Whole())
-            whole.push_back(std::move(records[i]));
-    }
-    return whole;
+    return records;
 }
 
 std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& lines, const ReplyFormat& format) {
     std::vector<EcuResponse> responses;
-    for (ReplyRecord& record : ELM_ParseReplyRecords(lines, format))
-        responses.push_back(std::move(record.response));
+    for (ReplyRecord& record : ELM_ParseReplyRecords(lines, format)) {
+        if (!record.responsePending && responses.size() < ELM_MaxRecords)
+            responses.push_back(std::move(record.response));
+    }
     return responses;
 }
 

@@ -5,7 +5,14 @@
 //     CAN, 29 bits       18DAF110  06  41 00 BE3FF811
 //
 // A long CAN message comes as a first frame ("10 14": 20 bytes) and consecutive frames ("21", "22"...). On the other
-// protocols each line repeats the service and the PID, and those of service 09 add a message counter.
+// protocols each line repeats the service and the PID, and those of service 09 add a message counter:
+//
+//     48 6B 10  43 01 33 02 20 01 71  CC      two lines of one message: the same service
+//     48 6B 10  43 01 30 00 00 00 00  CC
+//     48 6B 10  41 0C 1A F8  CC               the same unit, but another message (a late reply)
+//     48 6B 10  49 02 01 00 00 00 31  CC      vehicle information: lines 01, 02... of one message
+//
+// So one unit may give several records, each to be judged by itself.
 #pragma once
 
 #include "link/link_types.h"
@@ -21,18 +28,19 @@ struct ReplyFormat {
     bool headersShown = false;
     bool extendedAddress = false; // on 11-bit CAN, an address byte precedes the frame type
     std::size_t prefixLength = 2; // the digits of the service, PID and frame number that a positive reply echoes
-    bool singleUnit = false;      // only one control unit is known, so several lines are one message
 };
 
 // A unit's record with how its message begins, so that the reply can be matched with the request it answers.
 struct ReplyRecord {
     EcuResponse response;
-    std::string lead;          // the message's first digits: its service byte and up to three bytes after it
-    bool adapterWords = false; // a line of the adapter's own, such as "NODATA", rather than a unit's message
+    std::string lead;             // the message's first digits: its service byte and up to three bytes after it
+    bool adapterWords = false;    // a line of the adapter's own, such as "NODATA", rather than a unit's message
+    bool responsePending = false; // "7F xx 78": the unit asks for more time; never an answer itself
 };
 
-// One record per answering unit; those beyond the eighth are dropped.
+// One record per message of a unit, in the order of their first lines.
 std::vector<ReplyRecord> ELM_ParseReplyRecords(const std::vector<std::string>& lines, const ReplyFormat& format);
+// The records that hold an answer, the first eight of them.
 std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& lines, const ReplyFormat& format);
 
 // A monitored frame: identifier, length digit, data, as in "7E8" "2" "4100". Nothing for an empty line.

@@ -10,7 +10,6 @@
 #include "link/multiplexer.h"
 #include "link/obd_link.h"
 #include "ui/display.h"
-#include "vehicle/ecu_registry.h"
 
 #include <algorithm>
 #include <utility>
@@ -22,7 +21,6 @@ constexpr std::size_t MaxLineLength = 1024;
 constexpr std::size_t MaxSentLength = 512;
 constexpr std::size_t MaxKeepAliveLength = 18;
 constexpr std::uint32_t BufferFullGraceMs = 3000;
-constexpr std::uint8_t ResponsePending = 0x78;
 constexpr std::uint8_t DefaultPriority = 0x18;
 // An adapter that has sent nothing at all for this long while commands waited has gone (out of range, hung).
 constexpr std::uint32_t SilenceLimitMs = 5000;
@@ -415,25 +413,25 @@ void JudgeVehicleReply(StringList lines) {
                   [](const std::string& line) { return line.starts_with("SEARCHING") || line.starts_with("BUSINIT"); });
     std::vector<ReplyRecord> parsed =
         ELM_ParseReplyRecords(lines, {session.protocol, headersMode == HeadersMode::Shown, session.extendedAddress != 0,
-                                      ELM_FormatRequest(session.lastRequest).size(), ECU_Count() == 1});
-    // What answered another request is no part of this reply, and the wait for this one's own goes on.
+                                      ELM_FormatRequest(session.lastRequest).size()});
+    // Each record is judged by itself, wherever it stands: what answered another request is no part of this reply,
+    // and the wait for this one's own goes on. A request for patience is no answer either.
     session.records.clear();
+    bool pending = false;
     for (ReplyRecord& record : parsed) {
-        if (AnswersRequest(record, session.current.asked))
-            session.records.push_back(std::move(record.response));
-        else
+        if (!AnswersRequest(record, session.current.asked))
             LogDroppedReply(record);
+        else if (record.responsePending)
+            pending = true;
+        else if (session.records.size() < ELM_MaxRecords)
+            session.records.push_back(std::move(record.response));
     }
-    if (session.records.empty())
-        return;
-
-    const EcuResponse& first = session.records.front();
-    if (first.service == OBD_NegativeReply && HEX_ToByte(first.data) == ResponsePending && !session.resent) {
+    if (!session.records.empty()) {
+        Complete({});
+    } else if (pending && !session.resent) {
         ELM_WriteText("\r"); // makes the adapter repeat the request
         ELM_BeginCommand();
         session.resent = true;
-    } else {
-        Complete({});
     }
 }
 

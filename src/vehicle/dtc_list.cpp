@@ -147,9 +147,12 @@ std::vector<std::string> DTC_ListedGroups(std::string_view digits) {
     std::vector<std::string> groups;
     for (std::size_t at = 0; at + 4 <= digits.size(); at += 4) {
         const std::string_view group = digits.substr(at, 4);
-        if (at == 0 || group != "0000")
+        if (group != "0000")
             groups.emplace_back(group);
     }
+    // Fillers stand anywhere and are no codes; only an answer of fillers alone reads "0000".
+    if (groups.empty() && digits.size() >= 4)
+        groups.emplace_back("0000");
     return groups;
 }
 

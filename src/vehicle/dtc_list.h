@@ -102,8 +102,8 @@ struct DtcDigits {
 DtcDigits DTC_CodeDigits(std::uint8_t replyService, std::uint8_t expectedService, std::string_view data, bool can,
                          std::size_t maxDigits = std::string_view::npos);
 
-// The groups of a pending or permanent code list, in order: the first one always, even "0000", so that an answer
-// without codes reads "P0000", then those that are not "0000". Only whole groups count.
+// The groups of a pending or permanent code list, in order: those that are not "0000", wherever the fillers stand;
+// an answer of fillers alone gives one "0000", so that it reads "P0000". Only whole groups count.
 std::vector<std::string> DTC_ListedGroups(std::string_view digits);
 // The number of codes a positive reply to service 07 (or 03, 0A) announces: on CAN its count byte, on the other
 // protocols its whole 4-digit groups that are not "0000".

@@ -529,6 +529,25 @@ const CloneCase CloneCases[] = {
       {"03", "7E8 10 08 43 03 01 33 02 20\r7E8 21 01 71 00 00 00 00 00"}},
      " ISO 15765-4 (11 bit ID, 500 Kbaud) ",
      "ECU Engine: 0x7E8"},
+    // The name gives the speed, which the form of the answer cannot tell.
+    {"CAN, 11 bits at 250 kbaud, named",
+     "A8",
+     "AUTO, ISO 15765-4 (CAN 11/250)",
+     0,
+     {{"0100", "7E8 06 41 00 80 00 00 00"},
+      {"0101", "7E8 06 41 01 83 07 65 00"},
+      {"03", "7E8 10 08 43 03 01 33 02 20\r7E8 21 01 71 00 00 00 00 00"}},
+     " ISO 15765-4 (11 bit ID, 250 Kbaud) ",
+     "ECU Engine: 0x7E8"},
+    {"CAN, 29 bits at 250 kbaud, named",
+     "A9",
+     "ISO 15765-4 (CAN 29/250)",
+     0,
+     {{"0100", "18 DA F1 10 06 41 00 80 00 00 00"},
+      {"0101", "18 DA F1 10 06 41 01 83 07 65 00"},
+      {"03", "18 DA F1 10 10 08 43 03 01 33 02 20\r18 DA F1 10 21 01 71 00 00 00 00 00"}},
+     " ISO 15765-4 (29 bit ID, 250 Kbaud) ",
+     "ECU Engine: 0x010"},
     // The form gives the identifier's width; the speed is the one the user set.
     {"CAN, 11 bits at 250 kbaud, set by the user",
      "8",
@@ -649,14 +668,18 @@ TEST_P(CloneConnection, FindsTheProtocolTheUnitAndItsCodesAsAnAdapterThatGivesTh
     StringList expected = genuine.commands;
     expected.insert(expected.begin() + start.size(), "ATDP"); // and nothing else
     EXPECT_EQ(clone.commands, expected);
-    EXPECT_EQ(clone.commands[start.size() + 1], "0100");
+    // A connection that ended early fails with what it lacks, and never reads past what was sent.
+    const auto at = [](const auto& list, std::size_t index) {
+        return index < list.size() ? list[index] : typename std::decay_t<decltype(list)>::value_type{};
+    };
+    EXPECT_EQ(at(clone.commands, start.size() + 1), "0100");
 
     EXPECT_EQ(clone.protocol, c.protocol);
     EXPECT_THAT(clone.offered, ElementsAre(c.unit));
     EXPECT_THAT(clone.codes, ElementsAre("P0133", "P0220", "P0171"));
     EXPECT_EQ(clone.count, "3 Trouble Code(s)");
     EXPECT_EQ(clone.lamp, "On");
-    EXPECT_EQ(clone.log.back(), Ready);
+    EXPECT_EQ(at(clone.log, clone.log.size() - 1), Ready);
     EXPECT_THAT(clone.log, Contains("- Protocol detected:" + std::string(c.protocol)));
     EXPECT_EQ(clone.log, genuine.log);
     EXPECT_EQ(clone.units, genuine.units);
@@ -665,7 +688,7 @@ TEST_P(CloneConnection, FindsTheProtocolTheUnitAndItsCodesAsAnAdapterThatGivesTh
     EXPECT_EQ(clone.codes, genuine.codes);
     const std::string digit(1, c.digit[std::strlen(c.digit) - 1]);
     EXPECT_THAT(SessionRecords(), Contains("<YC,29,0," + digit + ">").Times(2));
-    EXPECT_THAT(SessionRecords(), Contains("<EP,1," + std::to_string(clone.units.at(0)) + ">").Times(2));
+    EXPECT_THAT(SessionRecords(), Contains("<EP,1," + std::to_string(at(clone.units, 0)) + ">").Times(2));
     // Only the question of a protocol that the user set.
     EXPECT_EQ(dialogs.Texts().size(), c.forced ? 2u : 0u);
     EXPECT_THAT(dialogs.Texts(), Each(HasSubstr("has been set manually")));

@@ -19,13 +19,13 @@ std::string Parse(const std::string& lines, const ReplyFormat& format) {
     return text;
 }
 
-constexpr ReplyFormat Shown(ObdProtocol protocol, std::size_t prefix = 4, bool singleUnit = false) {
-    return {protocol, true, false, prefix, singleUnit};
+constexpr ReplyFormat Shown(ObdProtocol protocol, std::size_t prefix = 4) {
+    return {protocol, true, false, prefix};
 }
 
 TEST(ReplyRecords, EveryLayoutBecomesRecords) {
-    constexpr ReplyFormat Hidden{5, false, false, 4, true};
-    constexpr ReplyFormat ExtendedAddress{6, true, true, 2, false};
+    constexpr ReplyFormat Hidden{5, false, false, 4};
+    constexpr ReplyFormat ExtendedAddress{6, true, true, 2};
     // clang-format off
     const struct {
         const char* what;
@@ -41,10 +41,10 @@ TEST(ReplyRecords, EveryLayoutBecomesRecords) {
         {"freeze frame", Shown(5, 6), "86F110420C001908CC", "010>0F1/6 42 1908"},
         {"codes over two lines", Shown(3, 2), "486B1043010001100120CC 486B1843080100000000CC 486B1043013000000000CC",
          "010>06B/0 43 010001100120013000000000; 018>06B/8 43 080100000000"},
-        {"message counter", Shown(3, 4, true), "486B1049020100000057CC 486B1049020246305558CC",
+        {"message counter", Shown(3, 4), "486B1049020100000057CC 486B1049020246305558CC",
          "010>06B/0 49 0000005746305558"},
         {"CAN, two units", Shown(6), "7E8064100BE3FA813 7E906410080000001", "7E8>-/6 41 BE3FA813; 7E9>-/6 41 80000001"},
-        {"CAN, a second unit that was not known", Shown(6, 4, true), "7E803410512 7E903410534",
+        {"CAN, a second unit that was not known", Shown(6, 4), "7E803410512 7E903410534",
          "7E8>-/3 41 12; 7E9>-/3 41 34"},
         {"CAN, VIN", Shown(8), "7E81014490201314434 7E82147503030523535 7E82242313233343536",
          "7E8>-/20 49 013144344750303052353542313233343536"},
@@ -57,7 +57,7 @@ TEST(ReplyRecords, EveryLayoutBecomesRecords) {
         {"headers hidden", Hidden, "4100BE3FA813", "->-/0 41 BE3FA813"},
         {"headers hidden, counter", Hidden, "49020100000057 49020246305558", "->-/0 49 0000005746305558"},
         {"refusal", Shown(6, 2), "7E8037F0422", "7E8>-/3 7F 0422"},
-        {"pending, then the answer", Shown(6, 2), "7E8037F0478 7E9037F0478 7E80144", "7E9>-/3 7F 0478; 7E8>-/1 44 "},
+        {"pending, then the answer", Shown(6, 2), "7E8037F0478 7E9037F0478 7E80144", "7E8>-/1 44 "},
         {"too short", Shown(5), "86F11041", "010>0F1/6 41 "},
         {"no protocol", Shown(0), "4100BE3FA813", "->-/0 00 "},
     };
@@ -89,7 +89,7 @@ TEST(ReplyRecords, NoiseStaysWithinTheBounds) {
                 line += "0012478EF:N"[random() % 11];
         }
         const ReplyFormat format{static_cast<ObdProtocol>(round % 10), round % 7 != 0, round % 3 == 0,
-                                 2 + 2 * (random() % 3), round % 4 == 0};
+                                 2 + 2 * (random() % 3)};
         EXPECT_LE(ELM_ParseReply(lines, format).size(), 8u);
         EXPECT_LE(ELM_ParseMonitorLine(lines[0], format.protocol).value_or(MonitorFrame{}).length, 8);
     }

@@ -305,10 +305,11 @@ TEST_F(Transport, TheExtendedAddressShiftsTheLayoutUntilItIsCleared) {
 TEST_F(Transport, APendingResponseIsAskedForOnceMore) {
     UseProtocol(adapter, 6);
     adapter.replies["0100"] = "7E8037F0178";
-    for (const auto& [second, data] : {std::pair{"7E8064100BE3FA813", "7E8:BE3FA813 "}, {"7E8037F0178", "7E8:78 "}}) {
+    // A request for patience is never the answer itself: asked for twice, it ends as a request unanswered.
+    for (const auto& [second, data] : {std::pair{"7E8064100BE3FA813", "7E8:BE3FA813 "}, {"7E8037F0178", ""}}) {
         adapter.replies[""] = second;
         OBD_Request(1, 0);
-        EXPECT_THAT(Outcome(), ElementsAre(EV_Reply));
+        EXPECT_THAT(Outcome(), ElementsAre(*data ? EV_Reply : EV_Failure));
         EXPECT_THAT(TakeCommands(), ElementsAre("0100", ""));
         EXPECT_EQ(Data(), data);
     }

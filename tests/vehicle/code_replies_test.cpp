@@ -25,7 +25,8 @@ TEST(CodeReplies, EveryLayoutOfAReplyGivesItsCodes) {
         {"CAN: a count beyond a byte's length",  "4001230456",         true,  {0x0123, 0x0456}, {"0123", "0456"}, 0x40},
         {"other: two codes and a filler",        "012300000456",       false, {0x0123, 0x0456}, {"0123", "0456"}, 2},
         {"other: fillers only",                  "000000000000",       false, {},               {"0000"},         0},
-        {"other: a filler first",                "00000136",           false, {0x0136},         {"0000", "0136"}, 1},
+        {"other: a filler first",                "00000136",           false, {0x0136},         {"0136"},         1},
+        {"other: fillers around a code",         "0000013300000000",   false, {0x0133},         {"0133"},         1},
         {"other: a group cut short",             "013601",             false, {0x0136},         {"0136"},         1},
         {"other: no digits",                     "",                   false, {},               {},               0},
         // clang-format on
