@@ -30,11 +30,16 @@ std::string Now(const char* format) {
 
 } // namespace
 
-void SYS_InitEnvironment() {
-    appFolder = QCoreApplication::applicationDirPath().toStdString();
+std::string SYS_FindDataRoot() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const bool hasDocuments = !documents.isEmpty() && QDir().mkpath(documents);
-    dataRoot = hasDocuments ? UTL_PathJoin(documents.toStdString(), "Quenvar") : appFolder;
+    return hasDocuments ? UTL_PathJoin(documents.toStdString(), "Quenvar")
+                        : QCoreApplication::applicationDirPath().toStdString();
+}
+
+void SYS_InitEnvironment() {
+    appFolder = QCoreApplication::applicationDirPath().toStdString();
+    dataRoot = SYS_FindDataRoot();
 
     // A folder that cannot be made is reported by whoever fails to write into it.
     for (const std::string& folder :

@@ -11,6 +11,9 @@
 
 // Fixes the folders and creates those that are missing, then reads the system's version and the locale.
 void SYS_InitEnvironment();
+// The data root that SYS_InitEnvironment fixes, found without making anything in it (only the documents folder is
+// made when it is missing).
+std::string SYS_FindDataRoot();
 
 std::string SYS_GetAppFolder();
 std::string SYS_GetScriptFolder();

@@ -158,6 +158,7 @@ void TFConsumption::FormCreate() {
             QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
         move((screen.width() - 1024) / 2, (screen.height() - 517) / 2);
         resize(1024, 517);
+        placement = fitted = QRect(pos(), size());
         return;
     }
     const int top = PREFS_ReadDashTop();
@@ -166,12 +167,45 @@ void TFConsumption::FormCreate() {
     const int width = PREFS_ReadDashWidth();
     move(left, top);
     resize(std::max(width, 100), std::max(height, 100));
+    placement = fitted = QRect(pos(), size());
 }
 
 void TFConsumption::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        FitToScreen();
         FormShow();
+    }
+}
+
+QRect TFConsumption::Placement() const {
+    const QRect now(pos(), size());
+    if (DialScale == 1.0)
+        return now;
+    if (now == fitted)
+        return placement;
+    const QMargins frame = PLT_FrameMargins(*this);
+    QRect placed({}, placement.size().grownBy(frame));
+    placed.moveCenter(QRect(now.topLeft(), now.size().grownBy(frame)).center());
+    return {placed.topLeft(), placement.size()};
+}
+
+void TFConsumption::FitToScreen() {
+    const QRect area = PLT_MainScreenArea(*this);
+    if (area.isNull())
+        return;
+    placement = Placement();
+    const DashFit fit = DASH_FitWindow(placement, PLT_FrameMargins(*this), area);
+    DialScale = fit.scale;
+    if (fit.geometry.size() != size())
+        resize(fit.geometry.size());
+    if (fit.geometry.topLeft() != pos())
+        move(fit.geometry.topLeft());
+    fitted = QRect(pos(), size());
+}
+
+int TFConsumption::Scaled(int length) const {
+    return DialScale == 1.0 ? length : qRound(length * DialScale);
 }
 
 bool TFConsumption::FormShow() {
@@ -221,7 +255,7 @@ bool TFConsumption::FormShow() {
     // The button row, centred on the dial; on a dial narrower than the row it starts at the left edge, so that no
     // control is pushed out of the window.
     const int rowWidth = BStart->width() + BStop->width() + BSettings->width() + BStats->width() + CBDashType->width();
-    int left = std::max((DashWidth - rowWidth) / 2, 0);
+    int left = std::max((Scaled(DashWidth) - rowWidth) / 2, 0);
     for (QWidget* control : std::initializer_list<QWidget*>{CBDashType, BStart, BStop, BSettings, BStats}) {
         control->move(left, 0);
         left += control->width();
@@ -236,7 +270,7 @@ bool TFConsumption::FormShow() {
     QFont lcdFont("Courier");
     lcdFont.setFamilies({"Courier", "Liberation Mono", "DejaVu Sans Mono"});
     lcdFont.setStyleHint(QFont::Monospace);
-    lcdFont.setPixelSize(11);
+    lcdFont.setPixelSize(std::max(6, Scaled(11)));
     for (QLabel* line : LLine) {
         line->setAutoFillBackground(true);
         PLT_SetColor(line, QPalette::Window, Olive);
@@ -248,23 +282,28 @@ bool TFConsumption::FormShow() {
         line->adjustSize();
     PLT_SetColor(PLCD, QPalette::Window, Olive);
 
-    PLCD->setGeometry(screenLeft - 2, screenTop - 2, LLine[0]->width() + 4, 53);
+    // The LCD's place is on the dial, so it follows the dial's scale.
+    const int lcdLeft = Scaled(screenLeft);
+    const int lcdTop = Scaled(screenTop);
+    PLCD->setGeometry(lcdLeft - 2, lcdTop - 2, LLine[0]->width() + 4, Scaled(53));
     for (int i = 0; i < 4; ++i)
-        LLine[i]->move(1, 1 + 13 * i);
+        LLine[i]->move(1, 1 + Scaled(13) * i);
     PLCD->raise();
     const int half = PLCD->width() / 2;
-    BBPrev->setGeometry(PLCD->x(), screenTop + 52, half, BBPrev->height());
-    BBNext->setGeometry(PLCD->x() + half, screenTop + 52, half, BBNext->height());
+    const int pageTop = lcdTop + Scaled(53) - 1; // just under the LCD
+    BBPrev->setGeometry(PLCD->x(), pageTop, half, BBPrev->height());
+    BBNext->setGeometry(PLCD->x() + half, pageTop, half, BBNext->height());
     BBPrev->raise();
     BBNext->raise();
     return true;
 }
 
 bool TFConsumption::LoadPictures(const std::string& folder) {
-    IBackGround->setGeometry(0, 0, DashWidth, DashHeight);
+    const QSize dialSize(std::max(Scaled(DashWidth), 1), std::max(Scaled(DashHeight), 1));
+    IBackGround->setGeometry(QRect({0, 0}, dialSize));
     IBackGround->lower();
     const std::string dial = folder + DashFileName;
-    const QPixmap picture = LoadPicture(dial, QSize(std::max(DashWidth, 1), std::max(DashHeight, 1)));
+    const QPixmap picture = LoadPicture(dial, dialSize);
     if (DashFileName.empty() || picture.isNull()) {
         ShowLoadError(dial);
         return false;
@@ -297,10 +336,12 @@ void TFConsumption::done(int result) {
 
 void TFConsumption::FormClose() {
     CONS_Stop();
-    PREFS_WriteDashLeft(x());
-    PREFS_WriteDashTop(y());
-    PREFS_WriteDashWidth(width());
-    PREFS_WriteDashHeight(height());
+    // The placement itself, not its fitting to this screen: a larger screen shows the dial whole again.
+    const QRect placed = Placement();
+    PREFS_WriteDashLeft(placed.x());
+    PREFS_WriteDashTop(placed.y());
+    PREFS_WriteDashWidth(placed.width());
+    PREFS_WriteDashHeight(placed.height());
     for (DashNeedle& needle : DASH_State().needles)
         needle.Bitmap = {};
 }
@@ -379,6 +420,10 @@ QLabel* DASH_NeedleImage(int number) {
 
 QPoint DASH_DialOrigin() {
     return FConsumption ? FConsumption->IBackGround->pos() : QPoint();
+}
+
+double DASH_DialScale() {
+    return FConsumption ? FConsumption->DialScale : 1.0;
 }
 
 QLabel* DASH_LcdLabel(int line) {

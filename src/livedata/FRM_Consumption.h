@@ -48,6 +48,9 @@ public:
     std::int32_t DashWidth = 1024;
     std::int32_t DashHeight = 517;
     std::string DashFileName;
+    // Below 1 on a screen that cannot hold the window as placed: the dial, its needles and the LCD are drawn that
+    // much smaller (the buttons keep their size).
+    double DialScale = 1.0;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,6 +60,15 @@ protected:
 private:
     void FormCreate();
     bool LoadPictures(const std::string& folder);
+    // Inside the work area of the main window's screen, drawn smaller when the placement does not fit.
+    void FitToScreen();
+    // The window as placed, the frame's corner and the size inside the frame: as it stands when drawn at full size;
+    // else as placed before the fitting, about the centre it stands at now when the user has moved it since.
+    QRect Placement() const;
+    int Scaled(int length) const;
+
+    QRect placement; // as placed at creation, or as the user moved it since
+    QRect fitted;    // as it was put on the screen, to tell the user's moves from the fitting's
 };
 
 // Created with the main window and freed with it; null before and after.
@@ -75,4 +87,6 @@ void DASH_OverrideLayoutFolder(std::optional<std::string> folder);
 // For the display functions: the needle images, the dial's corner and the LCD lines; null without a window.
 QLabel* DASH_NeedleImage(int number);
 QPoint DASH_DialOrigin();
+// 1 while the dial is drawn at its own size.
+double DASH_DialScale();
 QLabel* DASH_LcdLabel(int line);

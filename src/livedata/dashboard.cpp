@@ -205,6 +205,30 @@ RotatedNeedle DASH_RotateNeedle(const DashNeedle& needle, std::int32_t angle, QP
     return {turned, at};
 }
 
+DashFit DASH_FitWindow(const QRect& wanted, const QMargins& frame, const QRect& area) {
+    const QSize room = area.size().shrunkBy(frame);
+    if (wanted.width() <= 0 || wanted.height() <= 0 || room.width() <= 0 || room.height() <= 0)
+        return {wanted, 1.0};
+    const double scale =
+        std::min({1.0, double(room.width()) / wanted.width(), double(room.height()) / wanted.height()});
+    DashFit fit{wanted, scale};
+    if (scale < 1.0) {
+        const QSize size =
+            QSize(std::max(1, qRound(wanted.width() * scale)), std::max(1, qRound(wanted.height() * scale)))
+                .boundedTo(room);
+        QRect outer({}, size.grownBy(frame));
+        outer.moveCenter(QRect(wanted.topLeft(), wanted.size().grownBy(frame)).center());
+        fit.geometry = QRect(outer.topLeft(), size);
+    }
+    const QSize outer = fit.geometry.size().grownBy(frame);
+    const auto keptInside = [](int start, int length, int first, int roomLength) {
+        return std::max(first, std::min(start, first + roomLength - length));
+    };
+    fit.geometry.moveTopLeft({keptInside(fit.geometry.x(), outer.width(), area.left(), area.width()),
+                              keptInside(fit.geometry.y(), outer.height(), area.top(), area.height())});
+    return fit;
+}
+
 std::string DASH_FormatLcdLine(const std::string& label, const std::string& value, const std::string& unit,
                                std::int32_t labelWidth, std::int32_t valueWidth, std::int32_t unitWidth) {
     std::string line =
@@ -224,10 +248,22 @@ void DASH_DrawNeedle(int number, std::int32_t angle) {
     QLabel* image = DASH_NeedleImage(number);
     if (needle.Bitmap.isNull() || !image)
         return;
-    const RotatedNeedle turned = DASH_RotateNeedle(needle, angle, DASH_DialOrigin());
-    image->move(turned.position);
-    image->resize(turned.picture.size());
-    image->setPixmap(turned.picture);
+    const QPoint dial = DASH_DialOrigin();
+    const RotatedNeedle turned = DASH_RotateNeedle(needle, angle, dial);
+    // On a dial drawn smaller the turned needle shrinks with it about the dial's corner, so its pivot stays on the
+    // dial's.
+    const double scale = DASH_DialScale();
+    if (scale == 1.0) {
+        image->move(turned.position);
+        image->resize(turned.picture.size());
+        image->setPixmap(turned.picture);
+    } else {
+        const QSize size(std::max(1, qRound(turned.picture.width() * scale)),
+                         std::max(1, qRound(turned.picture.height() * scale)));
+        image->move(dial + (turned.position - dial) * scale);
+        image->resize(size);
+        image->setPixmap(turned.picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
     ++State().redraws[number - 1];
 }
 

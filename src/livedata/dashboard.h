@@ -5,8 +5,10 @@
 // engine speed, 3 the coolant and 4 the intake air temperature.
 #pragma once
 
+#include <QMargins>
 #include <QPixmap>
 #include <QPoint>
+#include <QRect>
 
 #include <cstdint>
 #include <string>
@@ -69,6 +71,16 @@ struct RotatedNeedle {
     QPoint position;
 };
 RotatedNeedle DASH_RotateNeedle(const DashNeedle& needle, std::int32_t angle, QPoint dial);
+
+// Where the window stands and how much smaller it draws the dial. `wanted` is the window as placed, its frame's corner
+// and the size inside the frame. Where its frame fits in the screen's work area `area`, it stays as it is, drawn at
+// scale 1 (moved in whole when it stands partly off the area). Where it does not, it shrinks about its centre,
+// keeping its proportions, until the frame fits, and is moved in; the scale is the new size over the wanted one.
+struct DashFit {
+    QRect geometry; // the frame's corner, the size inside the frame
+    double scale = 1.0;
+};
+DashFit DASH_FitWindow(const QRect& wanted, const QMargins& frame, const QRect& area);
 
 // The label padded or cut to its width, a space, the value right-aligned or cut, a space, the unit cut (not padded).
 std::string DASH_FormatLcdLine(const std::string& label, const std::string& value, const std::string& unit,

@@ -18,7 +18,7 @@ QWidget* MainWindow() {
     return nullptr;
 }
 
-QMargins FrameMargins(const QWidget& window) {
+QMargins OwnFrameMargins(const QWidget& window) {
     const QRect frame = window.frameGeometry(), inner = window.geometry();
     return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
             frame.bottom() - inner.bottom()};
@@ -37,18 +37,26 @@ QWidget* PLT_OwnerWindow() {
     return MainWindow();
 }
 
+QRect PLT_MainScreenArea(const QWidget& window) {
+    const QWidget* main = MainWindow();
+    const QScreen* screen = main ? main->screen() : window.screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QMargins PLT_FrameMargins(const QWidget& window) {
+    // A window not shown yet has no frame of its own: the window manager will give it the main window's.
+    const QMargins frame = OwnFrameMargins(window);
+    const QWidget* main = MainWindow();
+    return frame.isNull() && main ? OwnFrameMargins(*main) : frame;
+}
+
 void PLT_KeepOnMainScreen(QWidget& window) {
     if (!window.isWindow() || window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    QWidget* main = MainWindow();
-    const QScreen* screen = main ? main->screen() : window.screen();
-    if (!screen)
+    const QRect area = PLT_MainScreenArea(window);
+    if (area.isNull())
         return;
-    const QRect area = screen->availableGeometry();
-    // A window not shown yet has no frame of its own: the window manager will give it the main window's.
-    QMargins frame = FrameMargins(window);
-    if (frame.isNull() && main)
-        frame = FrameMargins(*main);
+    const QMargins frame = PLT_FrameMargins(window);
 
     const QSize room = area.size().shrunkBy(frame);
     const QSize size = window.size().boundedTo(room).expandedTo(window.minimumSize());

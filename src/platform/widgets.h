@@ -27,6 +27,11 @@ QWidget* PLT_OwnerWindow();
 // Keeps the window's frame inside the work area of the screen that shows the main window: a window too large for it
 // is made smaller, then moved in. Called by each window once its own size and place are set, before it appears.
 void PLT_KeepOnMainScreen(QWidget& window);
+// The work area of the screen that shows the main window (the window's own screen before there is one); null
+// without a screen.
+QRect PLT_MainScreenArea(const QWidget& window);
+// The window's frame, or the main window's while it has none of its own yet.
+QMargins PLT_FrameMargins(const QWidget& window);
 
 void PLT_SetBold(QWidget* widget);
 void PLT_SetColor(QWidget* widget, QPalette::ColorRole role, std::uint32_t color);

@@ -5,6 +5,7 @@
 #include "core/FRM_Preferences.h"
 #include "core/environment.h"
 #include "core/event_queue.h"
+#include "core/instance_lock.h"
 #include "core/locale_info.h"
 #include "core/scheduler.h"
 #include "core/session_log.h"
@@ -348,6 +349,8 @@ void TMainForm::ItemLangClick(const std::string& code) {
         return;
     DLG_DisplayMsg(TR_GetText(176), TR_GetText(100), DlgStyle::Information, DlgParent::Main);
     close();
+    // Its settings are written: the next program may take the folder.
+    SYS_ReleaseDataRoot();
     PLT_Presenter().StartProgram(QCoreApplication::applicationFilePath().toStdString(), "");
 }
 

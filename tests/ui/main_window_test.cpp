@@ -1,5 +1,6 @@
 #include "core/environment.h"
 #include "core/event_queue.h"
+#include "core/instance_lock.h"
 #include "core/locale_info.h"
 #include "core/scheduler.h"
 #include "core/settings_file.h"
@@ -324,10 +325,16 @@ TEST_F(MainWindow, ChoosingALanguageRestartsInIt) {
     }
     EXPECT_EQ(items, "en fr* sv da nl no de es it fi pt pl ");
 
+    // The program holds its folder; the one it starts must find it free, or it would end at once.
+    const std::string lock = UTL_PathJoin(SYS_FindDataRoot(), SYS_DataRootLockName);
+    ASSERT_EQ(SYS_ClaimDataRoot(SYS_FindDataRoot()), DataRootClaim::Taken);
+    ASSERT_TRUE(SYS_FileExists(lock));
     Click("de");
     EXPECT_THAT(dialogs.Texts(), ElementsAre(TR_GetText(100)));
     EXPECT_FALSE(form->isVisible());
     EXPECT_THAT(dialogs.opened, ElementsAre(QCoreApplication::applicationFilePath().toStdString()));
+    EXPECT_FALSE(SYS_FileExists(lock));
+    SYS_ReleaseDataRoot();
     Restart();
     EXPECT_EQ(form->BConnect->text(), "Verbinden");
 }
