@@ -656,7 +656,10 @@ bool ELM_AdapterSilent() {
         return false;
     if (session.current.probe)
         return session.probeUnanswered;
-    const std::uint32_t limit = std::max(SilenceLimitMs, ELM_CommandEntry(session.current.id).timeoutMs);
+    // Never before the command's own time-out: the count is in whole milliseconds, and a poll may come a little before
+    // the timer's end.
+    const std::uint32_t limit =
+        std::max(SilenceLimitMs, ELM_CommandEntry(session.current.id).timeoutMs + MaxCountedGapMs);
     return session.silenceCounted && CommandWaitsUnanswered() && session.silentMs >= limit;
 }
 

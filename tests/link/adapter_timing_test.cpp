@@ -44,6 +44,7 @@ struct QuietSearch : AppFixture {
     using AppFixture::Click;
     using AppFixture::form;
     using AppFixture::TypeInConsole;
+    using CoreFixture::clock;
 
     QuietSearch() {
         PassLinkWindows();
@@ -183,7 +184,10 @@ TEST_F(QuietSearch, AnAdapterGoneIsToldAfterTheCommandsOwnTimeOutAndOneCheck) {
         {"at a console line",
          [](QuietSearch& t) {
              t.form->PageControl1->setCurrentIndex(TAB_Console);
+             // Typed between two ticks, which then come at another fraction of a millisecond.
+             t.clock.AdvanceUs(900);
              t.TypeInConsole("0101");
+             t.clock.AdvanceUs(9100);
          },
          {"0101", "ATI"},
          {10'000}},
