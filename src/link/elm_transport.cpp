@@ -24,6 +24,10 @@ constexpr std::uint32_t BufferFullGraceMs = 3000;
 constexpr std::uint8_t DefaultPriority = 0x18;
 // An adapter that has sent nothing at all for this long while commands waited has gone (out of range, hung).
 constexpr std::uint32_t SilenceLimitMs = 5000;
+// A unit that answers "7F xx 78" may take this long for each further answer (P2* of ISO 15765-4 and ISO 14230)...
+constexpr std::uint32_t PendingWaitMs = 5000;
+// ...but a request waits no longer than this in all, whatever the unit keeps saying.
+constexpr std::uint32_t PendingBoundMs = 30'000;
 // A longer gap between two polls is the program's own pause (a window that held the scheduler), not the adapter's.
 constexpr std::uint32_t MaxCountedGapMs = 250;
 // The "XX" record of a reply that answered another request than the one waited for.
@@ -43,13 +47,18 @@ struct Command {
     ReplyCallback callback{};
     std::optional<RequestBytes> request{};
     std::vector<std::uint8_t> asked{}; // all the bytes of a vehicle request, service first
+    bool probe = false;                // sent by the transport itself, to learn whether the adapter is still there
 };
 
 // What one connection knows.
 struct Session {
     Command current;
     std::optional<Command> parked;
+    std::optional<Command> unanswered; // timed out without a byte; it ends once the probe has had an answer
+    bool probeUnanswered = false;      // nor did the probe get one: the adapter has gone
     bool resent = false;
+    bool pendingSeen = false;        // a "7F xx 78" of this request since its last prompt
+    std::uint32_t requestSentMs = 0; // when the command went out, for the bound on its waits
     bool rawTextTimedOut = false;
     TMR_Timer timer;
     std::uint32_t lastCommandMs = 0;
@@ -114,6 +123,7 @@ void ELM_BeginCommand() {
     TMR_Start(ELM_CommandEntry(session.current.id).timeoutMs, session.timer);
     state = TransportState::CommandSent;
     session.resent = false;
+    session.pendingSeen = false;
     session.lastCommandMs = TMR_NowMs();
     session.lines.clear(); // what a command that timed out left behind is no part of this reply
     if (session.current.id != CMD_KeepAlive && session.current.id != CMD_RawText)
@@ -156,6 +166,7 @@ void Transmit(Command command) {
         session.rawTextTimedOut = false;
 
     session.current = std::move(command);
+    session.requestSentMs = TMR_NowMs();
     const bool monitoring = session.current.id == CMD_ATMA ||
                             (session.current.id == CMD_RawText && UTL_UpperCase(ELM_CommandEchoText()) == "ATMA");
     if (!monitoring)
@@ -228,6 +239,41 @@ void Complete(const std::string& line) {
         OBD_PostLinkEvent(EV_Reply);
 }
 
+// The command's own end by its time-out: the task takes its failure and goes on its way.
+void EndByTimeout(Command command) {
+    session.rawTextTimedOut = command.id == CMD_RawText;
+    ELM_EndCommand();
+    if (command.id == CMD_RawText)
+        session.current = std::move(command); // what the adapter says later still reaches the console
+    OBD_PostLinkEvent(EV_Failure);
+}
+
+// A protocol search may be quiet for all its time: the connection's way after it (ATPC, the other protocols) comes
+// first, and the command after it is the check.
+bool IsProtocolSearch(ElmCommand id) {
+    return id == CMD_SearchProtocol || id == CMD_ProbeAnswer;
+}
+
+// An ELM327 answers every command within its own time-out, if only with NO DATA. Not a byte by the program's: the
+// adapter may be gone. Before anything else is sent, a command that any adapter answers at once tells.
+void ProbeAdapter() {
+    session.unanswered = std::exchange(session.current, {});
+    Command probe{CMD_ATI, std::string(ELM_CommandEntry(CMD_ATI).text) + '\r'};
+    probe.probe = true;
+    Transmit(std::move(probe));
+}
+
+// Whatever the probe got, its own time-out ends it: a late answer to the command before it, and its own, are both
+// taken here rather than by the next command.
+void EndProbe() {
+    if (state == TransportState::CommandSent) {
+        session.probeUnanswered = true; // left waiting: the link ends it
+        return;
+    }
+    std::optional<Command> command = std::exchange(session.unanswered, std::nullopt);
+    EndByTimeout(command ? std::move(*command) : Command{});
+}
+
 void CheckTimeout() {
     // A replay runs at its own pace and brings the recorded time-outs with it.
     if (!TMR_Expired(session.timer) || (LINK_IsReplaying() && PostsItsEnd(session.current.id)))
@@ -236,9 +282,18 @@ void CheckTimeout() {
         ELM_SendParked();
         return;
     }
-    session.rawTextTimedOut = session.current.id == CMD_RawText;
-    ELM_EndCommand();
-    OBD_PostLinkEvent(EV_Failure);
+    if (session.current.probe) {
+        EndProbe();
+        return;
+    }
+    const bool noByte = state == TransportState::CommandSent;
+    if (noByte && silenceWatched && !IsProtocolSearch(session.current.id)) {
+        ProbeAdapter();
+        return;
+    }
+    if (IsProtocolSearch(session.current.id))
+        session.silentMs = 0;
+    EndByTimeout(std::exchange(session.current, {}));
 }
 
 // Tells the user about the adapter's error words. False when the line is to be dropped.
@@ -400,6 +455,37 @@ bool AnswersRequest(const ReplyRecord& record, const std::vector<std::uint8_t>& 
     return true;
 }
 
+// "7F xx 78" from a unit, xx the service of the request: the unit needs more time, and its answer will follow, before
+// or after the adapter's prompt. The line is none of the answer.
+//
+//     7F0378         headers hidden
+//     7E8037F0378    11-bit CAN: identifier, frame type and length
+//     18DAF110037F0378
+//     486B107F0378CC protocols 1 to 5: format, target, sender, and a check byte at the end
+bool IsResponsePending(std::string_view line) {
+    if (session.current.asked.empty() || !UTL_IsHexText(line))
+        return false;
+    const std::string pending = "7F" + HEX_ByteToChars(session.current.asked.front()) + "78";
+    const auto at = [&](std::size_t position, std::size_t trailing) {
+        return line.size() >= position + pending.size() && line.size() <= position + pending.size() + trailing &&
+               line.substr(position, pending.size()) == pending;
+    };
+    if (headersMode != HeadersMode::Shown)
+        return at(0, 0);
+    if (IsCanProtocol(session.protocol)) {
+        const std::size_t frame = IsCan29BitProtocol(session.protocol) ? 8 : session.extendedAddress != 0 ? 5 : 3;
+        return line.substr(std::min(frame, line.size()), 2) == "03" && at(frame + 2, 0);
+    }
+    return at(6, 2) || at(8, 2); // KWP may give the length in a byte of its own
+}
+
+// A new wait from now, within the bound since the request went out. A vehicle request's own time-out is shorter.
+void WaitForPendingAnswer() {
+    const std::uint32_t waited = TMR_NowMs() - session.requestSentMs;
+    if (waited < PendingBoundMs)
+        TMR_Start(std::min(PendingWaitMs, PendingBoundMs - waited), session.timer);
+}
+
 // A late reply to a request that timed out: the service and first byte it answered, and the unit.
 void LogDroppedReply(const ReplyRecord& record) {
     const EcuResponse& response = record.response;
@@ -417,7 +503,7 @@ void JudgeVehicleReply(StringList lines) {
     // Each record is judged by itself, wherever it stands: what answered another request is no part of this reply,
     // and the wait for this one's own goes on. A request for patience is no answer either.
     session.records.clear();
-    bool pending = false;
+    bool pending = std::exchange(session.pendingSeen, false); // a "7F xx 78" line of this request
     for (ReplyRecord& record : parsed) {
         if (!AnswersRequest(record, session.current.asked))
             LogDroppedReply(record);
@@ -429,14 +515,18 @@ void JudgeVehicleReply(StringList lines) {
     if (!session.records.empty()) {
         Complete({});
     } else if (pending && !session.resent) {
+        // The adapter gave up listening after a "7F xx 78" and before the answer.
         ELM_WriteText("\r"); // makes the adapter repeat the request
         ELM_BeginCommand();
         session.resent = true;
+        WaitForPendingAnswer();
     }
 }
 
 void JudgeReply() {
     StringList lines = std::exchange(session.lines, {});
+    if (session.current.probe)
+        return;
     if (ELM_CommandEntry(session.current.id).completion == Completion::Records) {
         JudgeVehicleReply(std::move(lines));
         return;
@@ -458,8 +548,14 @@ void ELM_Transport(std::string line) {
         return;
     else if (session.lines.size() >= MAX_LINE_ALLOWED)
         UTL_DebugTrace("ELM_Transport: MAX_LINE_ALLOWED");
-    else if (ELM_CheckErrorWords(line) && !line.empty())
+    else if (!ELM_CheckErrorWords(line) || line.empty())
+        return;
+    else if (IsResponsePending(line)) {
+        session.pendingSeen = true;
+        WaitForPendingAnswer();
+    } else {
         session.lines.push_back(std::move(line));
+    }
 }
 
 void ELM_OnLine(std::string line) {
@@ -542,17 +638,24 @@ void ELM_Poll() {
     // Reading comes first: a reply that arrived while a dialog held the scheduler is no time-out.
     const bool received = state != TransportState::Closed && ReadWaitingBytes();
     CountSilence(waited, received);
+    // The command's own time-out, and the way on after it, come before any silence.
+    CheckTimeout();
     // A silent adapter's command is left waiting: the link ends it, after the end of the connection.
-    if (!ELM_AdapterSilent()) {
-        CheckTimeout();
+    if (!ELM_AdapterSilent())
         KeepAlive();
-    }
     polling = false;
 }
 
 bool ELM_AdapterSilent() {
-    const std::uint32_t limit = std::max(SilenceLimitMs, ELM_CommandEntry(session.current.id).timeoutMs);
-    return silenceWatched && session.silenceCounted && CommandWaitsUnanswered() && session.silentMs >= limit;
+    if (!silenceWatched)
+        return false;
+    if (session.current.probe)
+        return session.probeUnanswered;
+    // Never before the command's own time-out: the count is in whole milliseconds, and a poll may come a little before
+    // the timer's end.
+    const std::uint32_t limit =
+        std::max(SilenceLimitMs, ELM_CommandEntry(session.current.id).timeoutMs + MaxCountedGapMs);
+    return session.silenceCounted && CommandWaitsUnanswered() && session.silentMs >= limit;
 }
 
 void ELM_WatchSilence(bool on) {
@@ -580,6 +683,8 @@ void ELM_SetState(TransportState newState) {
     state = newState;
     session.current = {};
     session.parked.reset();
+    session.unanswered.reset();
+    session.probeUnanswered = false;
     session.line.clear();
     TMR_Stop(session.timer);
     session.lastCommandMs = TMR_NowMs();
@@ -640,7 +745,9 @@ SendResult ELM_StartMonitor(MonitorCallback callback, ObdProtocol protocol) {
 }
 
 bool ELM_IsOutstanding(std::uint32_t id) {
-    return state > TransportState::Idle && (session.current.id == id || (session.parked && session.parked->id == id));
+    const auto waits = [id](const std::optional<Command>& command) { return command && command->id == id; };
+    return state > TransportState::Idle &&
+           (session.current.id == id || waits(session.parked) || waits(session.unanswered));
 }
 
 std::uint8_t ELM_LastService() {

@@ -13,9 +13,13 @@ void ELM_Init();
 // At every connection. The state, the headers mode and the raw text stay.
 void ELM_Reset();
 void ELM_Poll();
-// While silence is watched: the adapter has sent nothing at all for 5 s while commands waited for their replies (or for
-// the waiting command's own time-out, when that is longer). Its command is left waiting, for the link to end; the
-// time between commands, the monitor's listening and the wait for the rest of a reply begun do not count.
+// While silence is watched (a real port, once the adapter has answered its reset), a command that ends by its own
+// time-out without a byte from the adapter is followed by a probe, "ATI", before anything else goes out: its failure
+// is posted once the probe has had any byte by its own time-out. Silent then: the probe got none either, or the adapter
+// has sent nothing at all for 5 s while commands waited for their replies (never before the waiting command's own
+// time-out). Its command is left waiting, for the link to end; the time between commands, the monitor's listening and
+// the wait for the rest of a reply begun do not count. A protocol search gets no probe: the connection's way after it
+// checks the adapter.
 bool ELM_AdapterSilent();
 void ELM_WatchSilence(bool on);
 

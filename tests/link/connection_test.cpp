@@ -430,10 +430,15 @@ TEST_F(Connection, AForcedProtocolIsConfirmedAndProbedOnce) {
     EXPECT_EQ(dialogs.messages.size(), 2u); // and no box for the adapter's error
 }
 
+// The adapter says so; an adapter that says nothing at all is a lost one.
 TEST_F(Connection, AVehicleThatFallsSilentAfterTheProbeIsAFailure) {
     SerialAdapter adapter;
     UseConfiguredPort(adapter);
-    afterEachTick.push_back([&] { adapter.silent = OBD_Protocol() != 0; });
+    adapter.script = [](const std::string& command) -> std::optional<std::string> {
+        if (OBD_Protocol() != 0 && UTL_IsHexText(command))
+            return "NO DATA\r\r>";
+        return std::nullopt;
+    };
     Press("BConnect");
     EXPECT_EQ(ConnectionLog().back(), LastAdvice);
     EXPECT_EQ(Buttons(), "reset disconnect");

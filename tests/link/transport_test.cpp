@@ -302,14 +302,19 @@ TEST_F(Transport, TheExtendedAddressShiftsTheLayoutUntilItIsCleared) {
     }
 }
 
+// A pending answer is never the answer itself: asked again, a unit that still says so ends the request unanswered.
 TEST_F(Transport, APendingResponseIsAskedForOnceMore) {
     UseProtocol(adapter, 6);
     adapter.replies["0100"] = "7E8037F0178";
-    // A request for patience is never the answer itself: asked for twice, it ends as a request unanswered.
-    for (const auto& [second, data] : {std::pair{"7E8064100BE3FA813", "7E8:BE3FA813 "}, {"7E8037F0178", ""}}) {
+    const struct {
+        const char* second;
+        EventCode event;
+        const char* data;
+    } cases[] = {{"7E8064100BE3FA813", EV_Reply, "7E8:BE3FA813 "}, {"7E8037F0178", EV_Failure, ""}};
+    for (const auto& [second, event, data] : cases) {
         adapter.replies[""] = second;
         OBD_Request(1, 0);
-        EXPECT_THAT(Outcome(), ElementsAre(*data ? EV_Reply : EV_Failure));
+        EXPECT_THAT(Outcome(), ElementsAre(event));
         EXPECT_THAT(TakeCommands(), ElementsAre("0100", ""));
         EXPECT_EQ(Data(), data);
     }

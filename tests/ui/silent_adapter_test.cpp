@@ -54,7 +54,8 @@ struct SilentAdapter : AppFixture {
             return std::ranges::find(dialogs.messages, NoResponse, &DialogRecorder::Message::text);
         };
         ASSERT_TRUE(RunUntil([&] { return told() != dialogs.messages.end(); }, 6000));
-        EXPECT_GE(TMR_NowMs() - silentSinceMs, 5000u);
+        // Not before the silent request's own time-out and that of the probe after it.
+        EXPECT_GE(TMR_NowMs() - silentSinceMs, 1500u + 500u);
         // By the time the user reads it, the window shows the connection ended.
         EXPECT_TRUE(form->BConnect->isEnabled());
         EXPECT_EQ(OBD_TransportState(), TransportState::Closed);
