@@ -8,17 +8,7 @@
 
 namespace {
 
-const PinnedTexts Pinned{
-    {"de",
-     {{178, "Fehlermeldung"},
-      {1738, "Diese Datei konnte nicht gespeichert werden:"},
-      {1739,
-       "Prüfen Sie, ob die Datei und ihr Ordner beschrieben werden dürfen und ob der Datenträger nicht voll ist."}}},
-    {"fr",
-     {{178, "Message d'erreur"},
-      {1738, "Ce fichier n'a pas pu être enregistré :"},
-      {1739, "Vérifiez que le fichier et son dossier sont accessibles en écriture et que le disque n'est pas plein."}}},
-};
+const PinnedTexts& Pinned = SaveFailureTexts;
 
 using SaveFailureTexts = CoreFixture;
 

@@ -33,3 +33,16 @@ inline std::string TableText(const PinnedTexts& pinned, const std::string& code,
     }
     return text;
 }
+
+// The failed save's box: its caption, its first line and its advice, as German and French have them.
+inline const PinnedTexts SaveFailureTexts{
+    {"de",
+     {{178, "Fehlermeldung"},
+      {1738, "Diese Datei konnte nicht gespeichert werden:"},
+      {1739,
+       "Prüfen Sie, ob die Datei und ihr Ordner beschrieben werden dürfen und ob der Datenträger nicht voll ist."}}},
+    {"fr",
+     {{178, "Message d'erreur"},
+      {1738, "Ce fichier n'a pas pu être enregistré :"},
+      {1739, "Vérifiez que le fichier et son dossier sont accessibles en écriture et que le disque n'est pas plein."}}},
+};
