@@ -200,6 +200,15 @@ SM_Result DTR_EndFreeze() {
     return SM_Done;
 }
 
+// The link has ended (a lost adapter, a Disconnect) while a PID was asked: nothing after it could be asked. The read
+// ends at once with its one box, before the user is told why the link ended; going on through the frame would put
+// that box after the lost adapter's message.
+SM_Result DTR_EndFreezeWithoutLink() {
+    WriteFreezeRows([](std::uint32_t) { return TR_GetText(693); });
+    READ_ShowTimeout();
+    return SM_Done;
+}
+
 // Pending and permanent codes
 
 void ShowDescription(const CodeRead& read) {
@@ -311,8 +320,8 @@ const SM_Table Table{
             {EV_DescribePendingCode, [] { ShowDescription(PendingRead); return SM_Result{SM_Done}; }, Idle},
             {EV_DescribePermanentCode, [] { ShowDescription(PermanentRead); return SM_Result{SM_Done}; }, Idle}}},
     {NextPid, {{NoPidLeft, DTR_EndFreeze, EndOfFrame}, {SM_Any, DTR_NextFreezePid, FreezePid}}},
-    {FreezePid, {{SM_Entry, DTR_RequestFreezePid}, {EV_Reply, DTR_OnFreezePid, NextPid},
-                 {EV_Failure, DTR_OnFreezePidNone, NextPid}}},
+    {FreezePid, {{SM_Entry, DTR_RequestFreezePid}, {EV_LinkEnded, DTR_EndFreezeWithoutLink, Idle},
+                 {EV_Reply, DTR_OnFreezePid, NextPid}, {EV_Failure, DTR_OnFreezePidNone, NextPid}}},
     {EndOfFrame, {{SM_Any, SM_ActionDone, Start}}},
     {Pending, {{SM_Entry, [] { return RequestCodes(PendingRead); }},
                {EV_Reply, [] { return OnCodes(PendingRead); }, Idle},

@@ -127,10 +127,14 @@ void ShowTimeoutOverProgress(bool goesOn) {
 }
 
 // A request that the link could not send ends the read: those after it would go out, or not, as the link frees
-// itself, and the list would look like a whole read with holes in it (a VIN missing among values that came).
+// itself, and the list would look like a whole read with holes in it (a VIN missing among values that came). A read
+// that has shown its box already (the request before, unanswered, then the link closed) shows no second one.
 SM_Result EndNotSent(std::uint16_t row) {
     SCR_InfosSetCell(2, row, TR_GetText(9)); // "No response"
-    ShowTimeoutOverProgress(false);
+    if (std::exchange(task.timeoutShown, true))
+        WREAD_Close();
+    else
+        ShowTimeoutOverProgress(false);
     return ReadEnded;
 }
 

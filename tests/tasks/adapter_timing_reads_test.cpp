@@ -2,6 +2,7 @@
 // ends by the program's own time-out without a byte from the adapter is followed by one check of the adapter ("ATI")
 // before anything else is sent: unanswered, the link ends as a lost adapter's does, with at most the read's own box
 // before the user is told. What is slow but alive ends nothing, and a unit's "response pending" is waited for.
+#include "core/scheduler.h"
 #include "core/settings_store.h"
 #include "core/timers.h"
 #include "link/obd_link.h"
@@ -183,6 +184,51 @@ TEST_F(SlowAdapter, ASilenceDuringAReadIsCheckedOnceAndEndsTheLink) {
         EXPECT_TRUE(form->BConnect->isEnabled());
         EXPECT_FALSE(form->BBDisconnect->isEnabled());
         EXPECT_FALSE(ReadingWindowShown());
+    }
+}
+
+// Reads with more to ask after the request that went unanswered: once the link has ended, nothing more is asked and
+// no box comes after the read's own, whatever the order in which the tasks and the link are served.
+TEST_F(SlowAdapter, AReadWithMoreToAskEndsWithItsOwnBoxWhenTheLinkEnds) {
+    const Box failed{"Quenvar - Warning", Timeout};
+    adapter.replies["020000"] = "7E8 07 42 00 00 40 18 00 00"; // the code, the engine speed and the vehicle speed
+    adapter.replies["0900"] = "7E8 06 49 00 50 00 00 00";      // the VIN and the calibration names
+    const struct {
+        const char* read;
+        MainTab tab;
+        const char* button;
+        const char* silentFrom;
+        StringList sent;
+    } cases[] = {
+        {"the freeze frame", TAB_AdvancedDiagnostic, "BBReadMode2", "020200", {"020200", "ATI"}},
+        {"the vehicle information", TAB_VehicleInfo, "BBReadInfos", "0902", {"011C", "0902", "ATI"}},
+    };
+    for (const bool fastPoll : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.read) + (fastPoll ? ", the link also served between ticks" : ""));
+            adapter.silent = false;
+            silentFrom.clear();
+            ASSERT_NO_FATAL_FAILURE(ConnectAndSettle());
+            Show(c.tab);
+            silentFrom = c.silentFrom;
+            if (fastPoll)
+                SCH_EnableFastPoll();
+            Click(c.button);
+            // As the fast timer does: the link is served between two ticks of the tasks.
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    if (fastPoll)
+                        SCH_FastLinkPoll();
+                    return UserTold();
+                },
+                6000));
+            RunTicks(300);
+            SCH_DisableFastPoll();
+            EXPECT_EQ(adapter.commands, c.sent);
+            EXPECT_EQ(Boxes(), (std::vector<Box>{failed, LostAdapter}));
+            EXPECT_EQ(ConnectionLog().back(), std::string("- ") + NoResponse);
+            EXPECT_TRUE(form->BConnect->isEnabled());
+        }
     }
 }
 
