@@ -56,6 +56,11 @@ struct Replay {
     std::optional<Mark> lastRecord;
     std::optional<Mark> lastEvent;
     std::deque<std::string> sentLines;
+    // After a prompt, the adapter says nothing until it is sent a line. Some lines are never recorded (the trouble-code
+    // and vehicle-information reads leave their requests out), so it is the program's own sending that lets the next
+    // reply play: a reply that came before its request would be lost.
+    bool promptPlayed = false;
+    bool sentSincePrompt = false;
     bool overflowShown = false;
 } replay;
 
@@ -130,8 +135,13 @@ bool TakeSentLine(const std::string& line) {
 bool IsDue(const Record& record) {
     if (record.time > RPL_Elapsed() + Rounding)
         return false;
-    if (record.kind == Kind::Sent && !TakeSentLine(record.data) && replay.lastRecord)
+    const auto waitedEnough = [&record] {
         return replay.lastRecord->SecondsSince() >= record.time - replay.lastRecord->time + SentLinePatience;
+    };
+    if (record.kind == Kind::Sent && !TakeSentLine(record.data) && replay.lastRecord)
+        return waitedEnough();
+    if (record.kind == Kind::Received && replay.promptPlayed && !replay.sentSincePrompt && replay.lastRecord)
+        return waitedEnough();
     if (record.kind == Kind::Event && replay.lastEvent && record.time > replay.lastEvent->time) {
         const double spacing = std::min(record.time - replay.lastEvent->time + TickSeconds, EventSpacing);
         return replay.lastEvent->SecondsSince() + Rounding >= spacing;
@@ -154,6 +164,8 @@ void PlayEvent(const std::string& digits) {
 }
 
 void PlayBytes(const std::string& bytes) {
+    replay.promptPlayed = bytes.ends_with('>');
+    replay.sentSincePrompt = false;
     for (const char byte : bytes) {
         if (!EVQ_FifoPush(fifo, byte) && !std::exchange(replay.overflowShown, true))
             DLG_ShowOverflow("Error #345, FIFO is full!");
@@ -167,6 +179,8 @@ void RPL_PlayRecord(const Record& record) {
         PlayEvent(record.data);
     } else if (record.kind == Kind::Received) {
         PlayBytes(record.data);
+    } else {
+        replay.promptPlayed = false; // what follows answers this line
     }
 }
 
@@ -229,4 +243,5 @@ void RPL_NoteSentLine(std::string_view line) {
     if (replay.sentLines.size() == MaxSentLines)
         replay.sentLines.pop_front();
     replay.sentLines.emplace_back(line);
+    replay.sentSincePrompt = true;
 }
