@@ -56,8 +56,7 @@ struct QuietSearch : AppFixture {
             later.Serve();
             found = found || (searching && !later.Busy());
             searching = searching && later.Busy();
-            while (arrivals.size() < adapter.commands.size())
-                arrivals.emplace_back(adapter.commands[arrivals.size()], TMR_NowMs());
+            arrivals.Note(adapter.commands);
         });
     }
 
@@ -93,14 +92,7 @@ struct QuietSearch : AppFixture {
         return Reply(command);
     }
 
-    std::uint32_t ArrivalOf(const std::string& command, int nth = 1) const {
-        for (const auto& [line, atMs] : arrivals) {
-            if (line == command && --nth == 0)
-                return atMs;
-        }
-        ADD_FAILURE() << command << " never arrived";
-        return 0;
-    }
+    std::uint32_t ArrivalOf(const std::string& command, int nth = 1) const { return arrivals.Of(command, nth); }
 
     StringList SentUpTo(const std::string& last) const {
         const auto end = std::ranges::find(adapter.commands, last);
@@ -115,7 +107,7 @@ struct QuietSearch : AppFixture {
     bool searching = false;
     bool found = false; // by the automatic search, which is then over
     bool headers = true;
-    std::vector<std::pair<std::string, std::uint32_t>> arrivals;
+    Arrivals arrivals;
 };
 
 const StringList SetUp = UTL_SplitToList("stop ATZ STI ATPC ATE0 ATL0 ATS0 ATRV ATSP0 ATH1", ' ');
@@ -150,7 +142,7 @@ TEST_F(QuietSearch, ASearchQuietForSevenSecondsEndsReadyWithTheCarsProtocol) {
         found = false;
         headers = true;
         adapter.commands.clear();
-        arrivals.clear();
+        arrivals.Clear();
         ASSERT_NO_FATAL_FAILURE(ConnectAndSettle());
         EXPECT_EQ(SentUpTo("ATDPN"), c.sent);
         if (c.searchMs > 6000) {                                             // the search's own time-out, then ATPC
@@ -207,7 +199,7 @@ TEST_F(QuietSearch, AnAdapterGoneIsToldAfterTheCommandsOwnTimeOutAndOneCheck) {
             return adapter.silent ? std::optional<std::string>("") : Answer(command);
         };
         adapter.commands.clear();
-        arrivals.clear();
+        arrivals.Clear();
         dialogs.messages.clear();
         c.start(*this);
         ASSERT_TRUE(RunUntil([&] { return !dialogs.messages.empty(); }, 60'000));
@@ -215,8 +207,9 @@ TEST_F(QuietSearch, AnAdapterGoneIsToldAfterTheCommandsOwnTimeOutAndOneCheck) {
         const auto first = std::ranges::find(adapter.commands, c.sent.front());
         EXPECT_EQ(StringList(first, adapter.commands.end()), c.sent);
         std::vector<std::uint32_t> waits;
-        const auto silent = std::ranges::find(arrivals, c.sent.front(), &std::pair<std::string, std::uint32_t>::first);
-        for (auto arrival = silent; arrival != arrivals.end() && arrival + 1 != arrivals.end(); ++arrival)
+        const auto& list = arrivals.List();
+        const auto silent = std::ranges::find(list, c.sent.front(), &Arrivals::Arrival::first);
+        for (auto arrival = silent; arrival != list.end() && arrival + 1 != list.end(); ++arrival)
             waits.push_back((arrival + 1)->second - arrival->second);
         ASSERT_EQ(waits.size(), c.waits.size());
         for (std::size_t i = 0; i < waits.size(); ++i) // a console line goes out between two ticks

@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 class LaterReplies {
 public:
@@ -39,4 +42,30 @@ public:
 private:
     FakeAdapter& adapter;
     std::deque<std::pair<std::uint32_t, std::string>> parts;
+};
+
+// When each command reached the adapter, on the manual clock: noted on every tick.
+class Arrivals {
+public:
+    using Arrival = std::pair<std::string, std::uint32_t>;
+
+    void Note(const std::vector<std::string>& commands) {
+        while (list.size() < commands.size())
+            list.emplace_back(commands[list.size()], TMR_NowMs());
+    }
+    void Clear() { list.clear(); }
+    const std::vector<Arrival>& List() const { return list; }
+
+    // Of the `nth` such command.
+    std::uint32_t Of(const std::string& command, int nth = 1) const {
+        for (const auto& [line, atMs] : list) {
+            if (line == command && --nth == 0)
+                return atMs;
+        }
+        ADD_FAILURE() << command << " never arrived";
+        return 0;
+    }
+
+private:
+    std::vector<Arrival> list;
 };

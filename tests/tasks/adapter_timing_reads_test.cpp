@@ -69,8 +69,7 @@ struct SlowAdapter : AppFixture {
         Attach(adapter);
         afterEachTick.push_back([this] {
             later.Serve();
-            while (arrivals.size() < adapter.commands.size())
-                arrivals.emplace_back(adapter.commands[arrivals.size()], TMR_NowMs());
+            arrivals.Note(adapter.commands);
         });
     }
 
@@ -81,7 +80,7 @@ struct SlowAdapter : AppFixture {
             form->CBO2Sensor->setCurrentIndex(0);
         RunTicks(2);
         adapter.commands.clear();
-        arrivals.clear();
+        arrivals.Clear();
         dialogs.messages.clear();
     }
 
@@ -92,14 +91,7 @@ struct SlowAdapter : AppFixture {
         return boxes;
     }
 
-    std::uint32_t ArrivalOf(const std::string& command, int nth = 1) const {
-        for (const auto& [line, atMs] : arrivals) {
-            if (line == command && --nth == 0)
-                return atMs;
-        }
-        ADD_FAILURE() << command << " never arrived";
-        return 0;
-    }
+    std::uint32_t ArrivalOf(const std::string& command, int nth = 1) const { return arrivals.Of(command, nth); }
 
     bool UserTold() const {
         return std::ranges::find(dialogs.messages, NoResponse, &DialogRecorder::Message::text) !=
@@ -126,7 +118,7 @@ struct SlowAdapter : AppFixture {
     std::function<std::optional<std::string>(const std::string&)> script;
     std::string silentFrom;
     std::uint32_t silentSinceMs = 0;
-    std::vector<std::pair<std::string, std::uint32_t>> arrivals;
+    Arrivals arrivals;
 };
 
 // What the user sees of an adapter that goes quiet during a read: at most the read's own box, then the lost adapter's
