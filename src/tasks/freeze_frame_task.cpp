@@ -285,8 +285,8 @@ SM_Result OnCodes(const CodeRead& read) {
         LOG_WriteValues(can ? read.logTooManyCan : read.logTooMany, length, response.header, 0, 0);
         DLG_ShowInternalError(0);
     }
-    // The first code is shown even when it is "0000", so that an empty answer still reads "P0000"; the buffer keeps
-    // the codes listed, in the list's order, so that item i is described by code i.
+    // Fillers are no codes, but an answer of fillers alone (or none) still reads "P0000"; the buffer keeps the codes
+    // listed, in the list's order, so that item i is described by code i.
     std::string& codes = CodesOf(read);
     std::vector<std::string> listed = DTC_ListedGroups(found.digits);
     if (listed.empty())
