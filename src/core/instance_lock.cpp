@@ -13,9 +13,6 @@
 
 namespace {
 
-// For as long as the table leaves the text empty.
-constexpr const char* AlreadyRunningEnglish = "Quenvar is already running with the settings folder XXX.";
-
 std::unique_ptr<QLockFile> held;
 
 } // namespace
@@ -43,10 +40,5 @@ void SYS_ReleaseDataRoot() {
 }
 
 std::string SYS_AlreadyRunningMessage(const std::string& folder) {
-    std::string text = TR_GetMessageText(AlreadyRunningText);
-    if (text.empty())
-        text = AlreadyRunningEnglish;
-    if (const std::size_t at = text.find("XXX"); at != std::string::npos)
-        text.replace(at, 3, folder);
-    return text;
+    return TR_GetTextArg(AlreadyRunningText, folder);
 }

@@ -63,11 +63,17 @@ Frame Split(std::string_view line, const ReplyFormat& format) {
     return frame;
 }
 
+// The digits of the message a unit's line holds, from its service byte on: after a CAN frame's type and length
+// byte, or after the length byte that some K-line units send.
+std::string_view PendingMessage(const Frame& frame, const ReplyFormat& format) {
+    return HEX_Slice(frame.body, HasCanFrames(format) ? 2 : frame.leadSkip);
+}
+
 // "7F xx 78": the unit needs more time, and its answer will follow.
 bool IsResponsePending(const Frame& frame, const ReplyFormat& format) {
-    const bool can = HasCanFrames(format);
-    const std::string_view message = HEX_Slice(frame.body, can ? 2 : 0);
-    return (!can || frame.body.starts_with('0')) && message.starts_with("7F") && HEX_Slice(message, 4, 2) == "78";
+    const std::string_view message = PendingMessage(frame, format);
+    return (!HasCanFrames(format) || frame.body.starts_with('0')) && message.starts_with("7F") &&
+           HEX_Slice(message, 4, 2) == "78";
 }
 
 std::string_view DataOf(std::string_view message, std::size_t skipped) {
@@ -273,6 +279,14 @@ std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& lines, c
             responses.push_back(std::move(record.response));
     }
     return responses;
+}
+
+std::optional<std::uint8_t> ELM_PendingService(std::string_view line, const ReplyFormat& format) {
+    const std::string upper = UTL_UpperCase(line);
+    const Frame frame = Split(upper, format);
+    if (!frame.hex || !IsResponsePending(frame, format))
+        return std::nullopt;
+    return HEX_ToByte(PendingMessage(frame, format), 2);
 }
 
 std::optional<MonitorFrame> ELM_ParseMonitorLine(std::string_view monitorLine, ObdProtocol protocol) {

@@ -43,5 +43,9 @@ std::vector<ReplyRecord> ELM_ParseReplyRecords(const std::vector<std::string>& l
 // The records that hold an answer, the first eight of them.
 std::vector<EcuResponse> ELM_ParseReply(const std::vector<std::string>& lines, const ReplyFormat& format);
 
+// The service that a unit's line "7F xx 78" names (xx): the unit needs more time for its answer to it. Nothing for
+// any other line.
+std::optional<std::uint8_t> ELM_PendingService(std::string_view line, const ReplyFormat& format);
+
 // A monitored frame: identifier, length digit, data, as in "7E8" "2" "4100". Nothing for an empty line.
 std::optional<MonitorFrame> ELM_ParseMonitorLine(std::string_view line, ObdProtocol protocol);

@@ -455,28 +455,17 @@ bool AnswersRequest(const ReplyRecord& record, const std::vector<std::uint8_t>& 
     return true;
 }
 
+// How the adapter's lines are laid out now.
+ReplyFormat CurrentReplyFormat() {
+    return {session.protocol, headersMode == HeadersMode::Shown, session.extendedAddress != 0,
+            ELM_FormatRequest(session.lastRequest).size()};
+}
+
 // "7F xx 78" from a unit, xx the service of the request: the unit needs more time, and its answer will follow, before
 // or after the adapter's prompt. The line is none of the answer.
-//
-//     7F0378         headers hidden
-//     7E8037F0378    11-bit CAN: identifier, frame type and length
-//     18DAF110037F0378
-//     486B107F0378CC protocols 1 to 5: format, target, sender, and a check byte at the end
 bool IsResponsePending(std::string_view line) {
-    if (session.current.asked.empty() || !UTL_IsHexText(line))
-        return false;
-    const std::string pending = "7F" + HEX_ByteToChars(session.current.asked.front()) + "78";
-    const auto at = [&](std::size_t position, std::size_t trailing) {
-        return line.size() >= position + pending.size() && line.size() <= position + pending.size() + trailing &&
-               line.substr(position, pending.size()) == pending;
-    };
-    if (headersMode != HeadersMode::Shown)
-        return at(0, 0);
-    if (IsCanProtocol(session.protocol)) {
-        const std::size_t frame = IsCan29BitProtocol(session.protocol) ? 8 : session.extendedAddress != 0 ? 5 : 3;
-        return line.substr(std::min(frame, line.size()), 2) == "03" && at(frame + 2, 0);
-    }
-    return at(6, 2) || at(8, 2); // KWP may give the length in a byte of its own
+    return !session.current.asked.empty() &&
+           ELM_PendingService(line, CurrentReplyFormat()) == session.current.asked.front();
 }
 
 // A new wait from now, within the bound since the request went out. A vehicle request's own time-out is shorter.
@@ -497,24 +486,18 @@ void JudgeVehicleReply(StringList lines) {
     // The adapter's progress notes come from no control unit.
     std::erase_if(lines,
                   [](const std::string& line) { return line.starts_with("SEARCHING") || line.starts_with("BUSINIT"); });
-    std::vector<ReplyRecord> parsed =
-        ELM_ParseReplyRecords(lines, {session.protocol, headersMode == HeadersMode::Shown, session.extendedAddress != 0,
-                                      ELM_FormatRequest(session.lastRequest).size()});
     // Each record is judged by itself, wherever it stands: what answered another request is no part of this reply,
-    // and the wait for this one's own goes on. A request for patience is no answer either.
+    // and the wait for this one's own goes on. This request's own requests for patience never reached the lines.
     session.records.clear();
-    bool pending = std::exchange(session.pendingSeen, false); // a "7F xx 78" line of this request
-    for (ReplyRecord& record : parsed) {
+    for (ReplyRecord& record : ELM_ParseReplyRecords(lines, CurrentReplyFormat())) {
         if (!AnswersRequest(record, session.current.asked))
             LogDroppedReply(record);
-        else if (record.responsePending)
-            pending = true;
         else if (session.records.size() < ELM_MaxRecords)
             session.records.push_back(std::move(record.response));
     }
     if (!session.records.empty()) {
         Complete({});
-    } else if (pending && !session.resent) {
+    } else if (std::exchange(session.pendingSeen, false) && !session.resent) {
         // The adapter gave up listening after a "7F xx 78" and before the answer.
         ELM_WriteText("\r"); // makes the adapter repeat the request
         ELM_BeginCommand();

@@ -7,6 +7,7 @@
 #include "platform/ini_file.h"
 #include "platform/presenter.h"
 #include "platform/text_codec.h"
+#include "platform/widgets.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -220,12 +221,7 @@ DashFit DASH_FitWindow(const QRect& wanted, const QMargins& frame, const QRect& 
         outer.moveCenter(QRect(wanted.topLeft(), wanted.size().grownBy(frame)).center());
         fit.geometry = QRect(outer.topLeft(), size);
     }
-    const QSize outer = fit.geometry.size().grownBy(frame);
-    const auto keptInside = [](int start, int length, int first, int roomLength) {
-        return std::max(first, std::min(start, first + roomLength - length));
-    };
-    fit.geometry.moveTopLeft({keptInside(fit.geometry.x(), outer.width(), area.left(), area.width()),
-                              keptInside(fit.geometry.y(), outer.height(), area.top(), area.height())});
+    fit.geometry.moveTopLeft(PLT_KeptInArea(fit.geometry.topLeft(), fit.geometry.size().grownBy(frame), area));
     return fit;
 }
 

@@ -50,6 +50,11 @@ QMargins PLT_FrameMargins(const QWidget& window) {
     return frame.isNull() && main ? OwnFrameMargins(*main) : frame;
 }
 
+QPoint PLT_KeptInArea(QPoint corner, QSize outer, const QRect& area) {
+    return {KeptInside(corner.x(), outer.width(), area.left(), area.width()),
+            KeptInside(corner.y(), outer.height(), area.top(), area.height())};
+}
+
 void PLT_KeepOnMainScreen(QWidget& window) {
     if (!window.isWindow() || window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
@@ -62,9 +67,7 @@ void PLT_KeepOnMainScreen(QWidget& window) {
     const QSize size = window.size().boundedTo(room).expandedTo(window.minimumSize());
     if (size != window.size())
         window.resize(size);
-    const QSize outer = size.grownBy(frame);
-    const QPoint place(KeptInside(window.x(), outer.width(), area.left(), area.width()),
-                       KeptInside(window.y(), outer.height(), area.top(), area.height()));
+    const QPoint place = PLT_KeptInArea(window.pos(), size.grownBy(frame), area);
     // Left alone when it fits, so that a dialog not placed yet is still centred on its owner.
     if (place != window.pos())
         window.move(place);

@@ -32,6 +32,9 @@ void PLT_KeepOnMainScreen(QWidget& window);
 QRect PLT_MainScreenArea(const QWidget& window);
 // The window's frame, or the main window's while it has none of its own yet.
 QMargins PLT_FrameMargins(const QWidget& window);
+// The corner that keeps a frame of size `outer` inside the area, moved as little as it can be; at the area's
+// left or top where it cannot fit.
+QPoint PLT_KeptInArea(QPoint corner, QSize outer, const QRect& area);
 
 void PLT_SetBold(QWidget* widget);
 void PLT_SetColor(QWidget* widget, QPalette::ColorRole role, std::uint32_t color);
